@@ -1,0 +1,91 @@
+// nightward check: loads every scene of the build list, each into a fresh scene without running
+// a frame, and checks that every prefab file parses. Every problem is an error line of the log;
+// a summary line counts them.
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/scenes/scene_loader.h"
+
+namespace nw::cli {
+
+namespace {
+
+struct CheckOptions {
+    std::string content;
+};
+
+// Every .json file under the prefab folder, in name order.
+std::vector<std::filesystem::path> prefab_files(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return files;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void check_prefab(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) {
+        log::errorf("{}: cannot be read", file.string());
+        return;
+    }
+    try {
+        [[maybe_unused]] const json doc = json::parse(text.str(), nullptr, true, true);
+    } catch (const json::exception& e) {
+        log::errorf("{}: not valid JSON: {}", file.string(), e.what());
+    }
+}
+
+int run_check(const CheckOptions& o) {
+    auto content = resolve_content_dir(o.content, "check");
+    if (!content) return exit_usage;
+
+    // Counts the error lines while they still reach the terminal.
+    CaptureSink capture(false);
+    int scenes = 0;
+    {
+        EngineConfig config;
+        config.content_dir = *content;
+        Engine engine(config);  // reports the build list's problems
+        for (const std::string& name : engine.build_list().scenes()) {
+            ++scenes;
+            const int before = capture.count(LogLevel::Error);
+            if (!engine.start_scene(name) && capture.count(LogLevel::Error) == before)
+                log::errorf("scene '{}' could not be loaded", name);
+        }
+        for (const auto& file : prefab_files(engine.build_list().prefab_dir())) check_prefab(file);
+    }
+    const int problems = capture.count(LogLevel::Error);
+    fmt::print("check: {} scenes, {} problems\n", scenes, problems);
+    std::fflush(stdout);
+    return problems > 0 ? exit_failed : exit_ok;
+}
+
+}  // namespace
+
+Command add_check_command(CLI::App& app) {
+    auto o = std::make_shared<CheckOptions>();
+    CLI::App* check = app.add_subcommand("check", "Load every scene of the build and report every content problem");
+    check->add_option("--content", o->content, "Content folder (default: $NIGHTWARD_CONTENT, else the built-in one)")
+        ->type_name("DIR");
+    return {check, [o] { return run_check(*o); }};
+}
+
+}  // namespace nw::cli

@@ -1,0 +1,37 @@
+#pragma once
+// The subcommands of `nightward`. Each adds itself, with its options, to the command line and
+// hands back the function that runs it once the arguments are parsed. See docs/command-line.md.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+namespace nw::cli {
+
+// Exit codes shared by every subcommand.
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failed = 1;  // check found problems; a run could not go on
+inline constexpr int exit_usage = 2;   // bad arguments: unknown options, missing files, bad values
+
+// A subcommand on the command line, and what runs it (returning the exit code) once chosen.
+struct Command {
+    CLI::App* app = nullptr;
+    std::function<int()> run;
+};
+
+Command add_sim_command(CLI::App& app);
+Command add_check_command(CLI::App& app);
+Command add_describe_command(CLI::App& app);
+
+// Writes "nightward <command>: <message>" as one line on stderr and returns exit_usage.
+int usage_error(std::string_view command, std::string_view message);
+
+// The content folder: `option` when given, else $NIGHTWARD_CONTENT, else the folder compiled in.
+// nullopt, after a usage error line, when it is not a folder.
+std::optional<std::filesystem::path> resolve_content_dir(const std::string& option, std::string_view command);
+
+}  // namespace nw::cli

@@ -1,0 +1,32 @@
+#pragma once
+// The engine's callback boundary. A callback that throws (above all an UnsetReference: a
+// reference the scene left unset) ends at that step with one error line naming the scene,
+// object, component and field; the steps done before stay done and the engine goes on.
+
+#include <exception>
+#include <utility>
+
+#include "platform/core/ref.h"
+
+namespace nw {
+
+class Object;
+
+void report_unset_reference(const Object* where, const char* during, const UnsetReference& e);
+void report_callback_error(const Object* where, const char* during, const char* message);
+
+// `where` is the component (or object) whose code runs; `during` names the callback.
+template <class F>
+void guarded(const Object* where, const char* during, F&& fn) noexcept {
+    try {
+        std::forward<F>(fn)();
+    } catch (const UnsetReference& e) {
+        report_unset_reference(where, during, e);
+    } catch (const std::exception& e) {
+        report_callback_error(where, during, e.what());
+    } catch (...) {
+        report_callback_error(where, during, "unknown exception");
+    }
+}
+
+}  // namespace nw

@@ -1,0 +1,45 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+
+namespace nw {
+
+void Component::describe(Describe<Component>& d) { d.op("enabled", &Component::set_enabled); }
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+Engine& Component::engine() const { return object_->scene().engine(); }
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_ && !destroyed_) object_->scene().refresh(*this);
+}
+
+RoutineHandle Component::start_routine(Routine routine) {
+    if (destroyed_) return {};
+    return engine().routines().start(*this, std::move(routine));
+}
+
+void Component::stop_routine(RoutineHandle handle) { engine().routines().stop(handle); }
+
+void Component::stop_all_routines() { engine().routines().stop_all(*this); }
+
+void Component::invoke(std::string_view op_name, double seconds) {
+    if (destroyed_) return;
+    engine().delayed_calls().add(*this, op_name, seconds);
+}
+
+bool Component::is_invoking(std::string_view op_name) const {
+    return engine().delayed_calls().is_pending(*this, op_name);
+}
+
+void Component::cancel_invoke(std::string_view op_name) { engine().delayed_calls().cancel(*this, op_name); }
+
+void Component::cancel_invoke() { engine().delayed_calls().cancel_all(*this); }
+
+}  // namespace nw

@@ -1,0 +1,204 @@
+#pragma once
+// Describe<T>: the declarative description of a component or record type. See registry.h.
+
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "platform/core/field_codec.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+
+namespace nw {
+
+class SceneObject;
+class Component;
+
+// How a single operation argument of C++ type A travels in an ArgValue.
+template <class A>
+struct ArgTraits {
+    using T = std::remove_cvref_t<A>;
+    static constexpr ArgKind kind() {
+        if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
+        else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
+        else if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
+        else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) return ArgKind::String;
+        else if constexpr (NamedEnum<T>) return ArgKind::Enum;
+        else if constexpr (std::is_same_v<T, SceneObject*> || std::is_same_v<T, Ref<SceneObject>>) return ArgKind::Object;
+        else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) return ArgKind::Component;
+        else return ArgKind::Other;
+    }
+    static std::string type_name() {
+        if constexpr (kind() == ArgKind::Enum) return std::string(EnumNames<T>::type_name);
+        else if constexpr (kind() == ArgKind::Component) return type_of<std::remove_pointer_t<T>>().name;
+        else if constexpr (kind() == ArgKind::Other) return "other";
+        else return arg_kind_name(kind());
+    }
+    static const TypeInfo* ref_type() {
+        if constexpr (kind() == ArgKind::Component) return &type_of<std::remove_pointer_t<T>>();
+        else return nullptr;
+    }
+    static const EnumDescription* enum_desc() {
+        if constexpr (kind() == ArgKind::Enum) return &enum_description<T>();
+        else return nullptr;
+    }
+    static T from(const ArgValue& v) {
+        if constexpr (kind() == ArgKind::Int) return std::holds_alternative<int>(v) ? std::get<int>(v) : 0;
+        else if constexpr (kind() == ArgKind::Float) {
+            if (std::holds_alternative<float>(v)) return std::get<float>(v);
+            return std::holds_alternative<int>(v) ? static_cast<float>(std::get<int>(v)) : 0.0f;
+        } else if constexpr (kind() == ArgKind::Bool) return std::holds_alternative<bool>(v) && std::get<bool>(v);
+        else if constexpr (kind() == ArgKind::String) {
+            static const std::string empty;
+            return std::holds_alternative<std::string>(v) ? T(std::get<std::string>(v)) : T(empty);
+        } else if constexpr (kind() == ArgKind::Enum) return static_cast<T>(std::holds_alternative<int>(v) ? std::get<int>(v) : 0);
+        else if constexpr (kind() == ArgKind::Object || kind() == ArgKind::Component) {
+            Object* o = std::holds_alternative<Handle>(v) ? HandleTable::get(std::get<Handle>(v)) : nullptr;
+            // Checked: a handle of the wrong kind reads as no target.
+            using Target = std::conditional_t<std::is_same_v<T, Ref<SceneObject>>, SceneObject*, T>;
+            return T(dynamic_cast<Target>(o));
+        } else static_assert(kind() != ArgKind::Other, "argument type cannot come from data");
+    }
+};
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    // The described type builds on the description of B (its fields and operations apply).
+    template <class B>
+    Describe& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.base = &type_of<B>();
+        return *this;
+    }
+
+    // A designer setting with its default.
+    template <class F, class D = F>
+    Describe& field(const char* name, F T::*member, const D& default_value = D{}) {
+        add_field<F>(name, member, F(default_value), false);
+        return *this;
+    }
+    // Run-time state: shown in snapshots and `describe`, marked as state.
+    template <class F, class D = F>
+    Describe& state(const char* name, F T::*member, const D& initial = D{}) {
+        add_field<F>(name, member, F(initial), true);
+        return *this;
+    }
+
+    // A public operation. Bindable from scene data when it takes no argument or one of the
+    // kinds in ArgKind; otherwise listed for reference.
+    template <class R, class... A>
+    Describe& op(const char* name, R (T::*fn)(A...)) {
+        add_op<R, A...>(name, fn, true);
+        return *this;
+    }
+    template <class R, class... A>
+    Describe& op(const char* name, R (T::*fn)(A...) const) {
+        add_op<R, A...>(name, fn, true);
+        return *this;
+    }
+    // Callable by name (delayed calls, messages) but never bound from scene data.
+    template <class R, class... A>
+    Describe& private_op(const char* name, R (T::*fn)(A...)) {
+        add_op<R, A...>(name, fn, false);
+        return *this;
+    }
+
+private:
+    static T* self_of(void* p) {
+        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(p));
+        else return static_cast<T*>(p);
+    }
+    static const T* self_of(const void* p) {
+        if constexpr (std::is_base_of_v<Object, T>) return static_cast<const T*>(static_cast<const Object*>(p));
+        else return static_cast<const T*>(p);
+    }
+
+    template <class F>
+    void add_field(const char* name, F T::*member, F default_value, bool is_state) {
+        using Codec = FieldCodec<F>;
+        FieldInfo f;
+        f.name = name;
+        f.type_name = Codec::type_name();
+        f.state = is_state;
+        f.default_value = Codec::save(default_value);
+        f.apply_default = [member, default_value](void* self) { self_of(self)->*member = default_value; };
+        f.save = [member](const void* self) { return Codec::save(self_of(self)->*member); };
+        f.load = [member](void* self, const json& v, LoadContext& ctx, const std::string& path) {
+            Codec::load(self_of(self)->*member, v, ctx, path);
+        };
+        f.clone = [member](const void* src, void* dst, const CloneMap& map) {
+            Codec::clone(self_of(src)->*member, self_of(dst)->*member, map);
+        };
+        f.locate = [member](const void* self, const void* addr) { return Codec::locate(self_of(self)->*member, addr); };
+        info_.fields.push_back(std::move(f));
+    }
+
+    template <class R, class... A, class Fn>
+    void add_op(const char* name, Fn fn, bool bindable) {
+        OpInfo op;
+        op.name = name;
+        op.result_type = std::is_void_v<R> ? "void" : "value";
+        (op.arg_types.push_back(ArgTraits<A>::type_name()), ...);
+        if constexpr (sizeof...(A) == 0) {
+            op.arg = ArgKind::None;
+            op.call = [fn](Object& self, const ArgValue&) { (static_cast<T&>(self).*fn)(); };
+        } else if constexpr (sizeof...(A) == 1) {
+            using A0 = std::tuple_element_t<0, std::tuple<A...>>;
+            op.arg = ArgTraits<A0>::kind();
+            op.arg_type = ArgTraits<A0>::type_name();
+            op.enum_desc = ArgTraits<A0>::enum_desc();
+            op.ref_type = ArgTraits<A0>::ref_type();
+            if constexpr (ArgTraits<A0>::kind() != ArgKind::Other) {
+                op.call = [fn](Object& self, const ArgValue& v) { (static_cast<T&>(self).*fn)(ArgTraits<A0>::from(v)); };
+            }
+        } else {
+            op.arg = ArgKind::Other;
+        }
+        op.by_name = static_cast<bool>(op.call);
+        op.bindable = bindable && op.by_name;
+        info_.ops.push_back(std::move(op));
+    }
+
+    TypeInfo& info_;
+};
+
+namespace detail {
+void set_component_base(TypeInfo& info);
+}
+
+template <class T>
+const TypeInfo& type_of() {
+    static const TypeInfo& info = [] () -> const TypeInfo& {
+        TypeInfo& t = Registry::instance().add(typeid(T), T::type_name);
+        if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+            t.is_component = true;
+            detail::set_component_base(t);  // T::describe may name a closer base
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+                t.create = [] () -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+            }
+        }
+        Describe<T> d(t);
+        T::describe(d);
+        return t;
+    }();
+    return info;
+}
+
+}  // namespace nw
+
+// In a component class body: its scene-data name and its description.
+#define NW_COMPONENT(Type)                                                              \
+public:                                                                                 \
+    static constexpr std::string_view type_name = #Type;                                \
+    static void describe(::nw::Describe<Type>& d);                                      \
+    const ::nw::TypeInfo& type_info() const override { return ::nw::type_of<Type>(); }  \
+                                                                                        \
+public:
+
+// In a plain record kept in component data.
+#define NW_RECORD(Type)                                  \
+    static constexpr std::string_view type_name = #Type; \
+    static void describe(::nw::Describe<Type>& d);

@@ -1,0 +1,121 @@
+#include "platform/core/describe_types.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
+
+namespace nw {
+
+namespace {
+
+// The type itself first, then its bases: the order in which members are printed.
+std::vector<const TypeInfo*> chain_of(const TypeInfo& type) {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = &type; t; t = t->base) chain.push_back(t);
+    return chain;
+}
+
+json owner_json(const TypeInfo& owner, const TypeInfo& type) {
+    return &owner == &type ? json(nullptr) : json(owner.name);
+}
+
+std::string field_line(const FieldInfo& f, const TypeInfo& owner, const TypeInfo& type) {
+    std::string line = fmt::format("    {}: {} = {}", f.name, f.type_name, f.default_value.dump());
+    if (f.state) line += "  [state]";
+    if (&owner != &type) line += fmt::format("  [inherited from {}]", owner.name);
+    return line;
+}
+
+std::string op_line(const OpInfo& op, const TypeInfo& owner, const TypeInfo& type) {
+    std::string line = fmt::format("    {}({})", op.name, fmt::join(op.arg_types, ", "));
+    if (op.result_type != "void") line += fmt::format(" -> {}", op.result_type);
+    line += fmt::format("  {}", op_reach_name(op_reach(op)));
+    if (&owner != &type) line += fmt::format("  [inherited from {}]", owner.name);
+    return line;
+}
+
+}  // namespace
+
+OpReach op_reach(const OpInfo& op) {
+    if (op.bindable) return OpReach::Bindable;
+    if (op.by_name) return OpReach::ByNameOnly;
+    return OpReach::ReferenceOnly;
+}
+
+const char* op_reach_name(OpReach reach) {
+    switch (reach) {
+        case OpReach::Bindable: return "bindable";
+        case OpReach::ByNameOnly: return "by name only";
+        case OpReach::ReferenceOnly: return "reference only";
+    }
+    return "?";
+}
+
+const char* type_kind_name(const TypeInfo& type) {
+    if (type.is_component || &type == &type_of<Component>()) return "component";
+    if (&type == &type_of<SceneObject>()) return "object";
+    return "record";
+}
+
+std::string describe_type_text(const TypeInfo& type) {
+    std::string out = fmt::format("{} ({}", type.name, type_kind_name(type));
+    if (type.base) out += fmt::format(", base {}", type.base->name);
+    if (std::string_view(type_kind_name(type)) == "component" && !type.create) out += ", cannot be added by scene data";
+    out += ")\n";
+
+    const auto chain = chain_of(type);
+    std::vector<std::string> fields;
+    std::vector<std::string> ops;
+    for (const TypeInfo* owner : chain) {
+        for (const FieldInfo& f : owner->fields) fields.push_back(field_line(f, *owner, type));
+        for (const OpInfo& op : owner->ops) ops.push_back(op_line(op, *owner, type));
+    }
+    out += fields.empty() ? "  fields: none\n" : "  fields:\n";
+    for (const auto& line : fields) out += line + "\n";
+    out += ops.empty() ? "  operations: none\n" : "  operations:\n";
+    for (const auto& line : ops) out += line + "\n";
+    return out;
+}
+
+json describe_type_json(const TypeInfo& type) {
+    json fields = json::array();
+    json ops = json::array();
+    for (const TypeInfo* owner : chain_of(type)) {
+        for (const FieldInfo& f : owner->fields)
+            fields.push_back({{"name", f.name},
+                              {"type", f.type_name},
+                              {"default", f.default_value},
+                              {"state", f.state},
+                              {"inherited_from", owner_json(*owner, type)}});
+        for (const OpInfo& op : owner->ops)
+            ops.push_back({{"name", op.name},
+                           {"args", op.arg_types},
+                           {"result", op.result_type},
+                           {"reach", op_reach_name(op_reach(op))},
+                           {"inherited_from", owner_json(*owner, type)}});
+    }
+    return {{"name", type.name},
+            {"kind", type_kind_name(type)},
+            {"base", type.base ? json(type.base->name) : json(nullptr)},
+            {"creatable", static_cast<bool>(type.create)},
+            {"fields", std::move(fields)},
+            {"ops", std::move(ops)}};
+}
+
+std::string describe_types_text(const std::vector<const TypeInfo*>& types) {
+    std::string out;
+    for (const TypeInfo* t : types) {
+        if (!out.empty()) out += "\n";
+        out += describe_type_text(*t);
+    }
+    return out;
+}
+
+json describe_types_json(const std::vector<const TypeInfo*>& types) {
+    json list = json::array();
+    for (const TypeInfo* t : types) list.push_back(describe_type_json(*t));
+    return {{"types", std::move(list)}};
+}
+
+}  // namespace nw

@@ -1,0 +1,38 @@
+#pragma once
+// What `nightward describe` prints about registered types: each type's fields (name, type,
+// default, designer setting or run-time state) and operations (argument types, and whether
+// scene data can bind them), its bases' fields and operations included and marked as
+// inherited. As text for people and as JSON for tools; docs/command-line.md gives the shape.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/registry.h"
+
+namespace nw {
+
+// How scene data can reach an operation.
+enum class OpReach {
+    Bindable,       // event lists in scene data may bind it
+    ByNameOnly,     // delayed calls, messages and timelines reach it by name; never bound
+    ReferenceOnly,  // listed for reference: code calls it, data cannot
+};
+
+OpReach op_reach(const OpInfo& op);
+// "bindable", "by name only", "reference only".
+const char* op_reach_name(OpReach reach);
+
+// "component" (including abstract bases such as Component itself), "object" (SceneObject)
+// or "record" (plain data kept in component fields).
+const char* type_kind_name(const TypeInfo& type);
+
+std::string describe_type_text(const TypeInfo& type);
+nlohmann::json describe_type_json(const TypeInfo& type);
+
+// Every type, in the given order: text blocks separated by a blank line, or {"types": [...]}.
+std::string describe_types_text(const std::vector<const TypeInfo*>& types);
+nlohmann::json describe_types_json(const std::vector<const TypeInfo*>& types);
+
+}  // namespace nw

@@ -1,0 +1,56 @@
+#pragma once
+// Names for enumerations, so scene data can give enum values by name (or by number) and
+// snapshots and `describe` can print them.
+//
+//   enum class LOCKED_STATUS { LOCKED, UNLOCKED };
+//   NW_ENUM_NAMES(LOCKED_STATUS, "LOCKED", "UNLOCKED");
+//
+// Values are the enumerators' numbers in order from 0. Use the macro at global scope.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+namespace nw {
+
+template <class E>
+struct EnumNames;  // specialised by NW_ENUM_NAMES
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+
+struct EnumDescription {
+    std::string_view type_name;
+    std::span<const std::string_view> names;
+
+    std::optional<int> value_of(std::string_view name) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return static_cast<int>(i);
+        return std::nullopt;
+    }
+    std::string_view name_of(int value) const {
+        return value >= 0 && static_cast<size_t>(value) < names.size() ? names[static_cast<size_t>(value)]
+                                                                        : std::string_view{};
+    }
+};
+
+template <NamedEnum E>
+const EnumDescription& enum_description() {
+    static const EnumDescription d{EnumNames<E>::type_name, std::span<const std::string_view>(EnumNames<E>::names)};
+    return d;
+}
+
+template <NamedEnum E>
+std::string_view enum_name(E value) {
+    return enum_description<E>().name_of(static_cast<int>(value));
+}
+
+}  // namespace nw
+
+#define NW_ENUM_NAMES(Enum, ...)                                                                  \
+    template <>                                                                                   \
+    struct nw::EnumNames<Enum> {                                                                  \
+        static constexpr std::string_view type_name = #Enum;                                      \
+        static constexpr std::string_view names[] = {__VA_ARGS__};                                \
+    }

@@ -1,0 +1,141 @@
+#pragma once
+// The registry: what every component type (and every plain record kept in component data)
+// says about itself: its scene-data fields with defaults, and its public operations. It is
+// what loads scene data, resolves event-list bindings, delayed calls and messages by name,
+// writes snapshots and prints `nightward describe`.
+//
+// A type describes itself next to its code, one line per field or operation:
+//
+//   class DoorMain : public nw::Component {
+//       NW_COMPONENT(DoorMain)
+//       ...
+//   };
+//   void DoorMain::describe(nw::Describe<DoorMain>& d) {
+//       d.field("locked", &DoorMain::locked, LOCKED_STATUS::LOCKED);
+//       d.state("door_state", &DoorMain::door_state);
+//       d.op("TryToClose", &DoorMain::TryToClose);
+//   }
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/enum_info.h"
+#include "platform/core/value.h"
+
+namespace nw {
+
+using json = nlohmann::json;
+
+class Object;
+class Component;
+class LoadContext;
+class CloneMap;
+struct TypeInfo;
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::string arg_type;                     // "int", "LOCKED_STATUS", "SceneObject", ...
+    std::vector<std::string> arg_types;       // every argument, for operations with several
+    std::string result_type;                  // "void" for most
+    const EnumDescription* enum_desc = nullptr;  // for ArgKind::Enum
+    const TypeInfo* ref_type = nullptr;          // for ArgKind::Component: the wanted type
+    bool bindable = false;   // scene data may bind it in event lists
+    bool by_name = false;    // delayed calls and messages may reach it by name
+    // Calls the operation on `self` (an object of the describing type); empty when the
+    // operation cannot be called from data (several arguments, or unsupported ones).
+    std::function<void(Object& self, const ArgValue& arg)> call;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string type_name;
+    bool state = false;  // run-time state rather than a designer setting
+    json default_value;
+    // `self` points to the object of the describing type (as Object* for objects and
+    // components, as the record itself for records).
+    std::function<void(void* self)> apply_default;
+    std::function<json(const void* self)> save;
+    std::function<void(void* self, const json& value, LoadContext& ctx, const std::string& path)> load;
+    std::function<void(const void* src, void* dst, const CloneMap& map)> clone;
+    // Names the part of this field that holds the reference at `ref_address`, if any.
+    std::function<std::optional<std::string>(const void* self, const void* ref_address)> locate;
+};
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    bool is_component = false;
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    // Looks in this type and its bases.
+    const FieldInfo* find_field(std::string_view field_name) const;
+    std::vector<const OpInfo*> find_ops(std::string_view op_name) const;
+    // The operation of that name whose argument fits `kind` (None accepts only no-argument ones).
+    const OpInfo* find_op(std::string_view op_name, ArgKind kind) const;
+    bool is_a(const TypeInfo& other) const;
+    // Every field of this type, bases first.
+    std::vector<const FieldInfo*> all_fields() const;
+    std::vector<const OpInfo*> all_ops() const;
+    void apply_defaults(void* self) const;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    const TypeInfo* find(std::string_view name) const;
+    std::vector<const TypeInfo*> types() const;  // sorted by name
+    TypeInfo& add(std::type_index cpp_type, std::string_view name);
+    const TypeInfo* find(std::type_index cpp_type) const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> by_name_;
+    std::unordered_map<std::type_index, TypeInfo*> by_type_;
+};
+
+template <class T>
+class Describe;
+
+// The description of T, built on first use by T::describe.
+template <class T>
+const TypeInfo& type_of();
+
+// Where references are resolved while a scene or prefab loads. The scene loader implements it.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // One problem in the data, at a JSON path ("/objects/3/components/0/locked").
+    virtual void error(std::string_view path, std::string_view message) = 0;
+    // Runs `fn` once every object of the load exists (references need their targets).
+    virtual void defer(std::function<void()> fn) = 0;
+    // Inside deferred work: the object (component_type == nullptr) or the component of that
+    // type that `text` names, or nullptr after an error line. "null" or "" name nothing.
+    virtual Object* resolve(std::string_view text, const TypeInfo* component_type, std::string_view path) = 0;
+    // The description for a scene-data type name ("DoorMain"), or nullptr.
+    virtual const TypeInfo* component_type(std::string_view name) { return Registry::instance().find(name); }
+};
+
+// Maps originals to their copies while a template is copied; targets outside the copy map
+// to themselves.
+class CloneMap {
+public:
+    virtual ~CloneMap() = default;
+    virtual Object* map(Object* original) const = 0;
+};
+
+// How a reference is written in snapshots: {"object": id} or {"object": id, "component": "Type"}.
+json save_reference(const Object* target);
+
+}  // namespace nw

@@ -1,0 +1,20 @@
+#pragma once
+// A bound argument: what an event-list binding, a timeline call or a message passes to an
+// operation that takes at most one argument. Enums travel as their number, references as
+// handles.
+
+#include <string>
+#include <variant>
+
+#include "platform/core/handle.h"
+
+namespace nw {
+
+using ArgValue = std::variant<std::monostate, int, float, bool, std::string, Handle>;
+
+// The kinds of single argument an operation can take from scene data.
+enum class ArgKind { None, Int, Float, Bool, String, Enum, Object, Component, Other };
+
+const char* arg_kind_name(ArgKind kind);
+
+}  // namespace nw

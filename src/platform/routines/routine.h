@@ -1,0 +1,89 @@
+#pragma once
+// Timed routines: C++20 coroutines that run across frames.
+//
+//   nw::Routine blink() {
+//       while (true) {
+//           lamp->set_enabled(!lamp->enabled());
+//           co_await nw::wait_seconds(0.5f);   // scaled time: stops while frozen
+//       }
+//   }
+//   start_routine(blink());   // runs up to the first wait at once
+//
+// A routine belongs to the component that started it and dies with it.
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace nw {
+
+enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame };
+
+struct WaitRequest {
+    WaitKind kind = WaitKind::None;
+    double seconds = 0;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        WaitRequest wait;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+    // Hands the coroutine to the scheduler, which destroys it from then on.
+    Handle release() { return std::exchange(handle_, {}); }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+    Handle handle_;
+};
+
+// The awaitable behind every wait: it records what the routine waits for.
+struct WaitAwaitable {
+    WaitRequest request;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = request; }
+    void await_resume() const noexcept {}
+};
+
+// Resumes in the next frame.
+inline WaitAwaitable next_frame() { return {{WaitKind::NextFrame, 0}}; }
+// Resumes once this much scaled time has passed (never in the same frame).
+inline WaitAwaitable wait_seconds(double seconds) { return {{WaitKind::Seconds, seconds}}; }
+// Resumes once this much real time has passed, frozen or not.
+inline WaitAwaitable wait_real_seconds(double seconds) { return {{WaitKind::RealSeconds, seconds}}; }
+// Resumes after this frame's drawing (this frame if asked before that point).
+inline WaitAwaitable end_of_frame() { return {{WaitKind::EndOfFrame, 0}}; }
+
+// Identifies one started routine, for stopping it.
+struct RoutineHandle {
+    unsigned long long id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+}  // namespace nw

@@ -1,0 +1,145 @@
+#include "platform/routines/routine_scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/callback_guard.h"
+#include "platform/core/component.h"
+#include "platform/time/frame_clock.h"
+
+namespace nw {
+
+namespace {
+// Float seconds (0.1) summed frame by frame must still count as reached.
+constexpr double time_epsilon = 1e-7;
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : entries_)
+        if (e->coroutine) e->coroutine.destroy();
+}
+
+RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
+    Routine::Handle coroutine = routine.release();
+    if (!coroutine) return {};
+    auto entry = std::make_unique<Entry>();
+    entry->coroutine = coroutine;
+    entry->owner = &owner;
+    entry->owner_handle = owner.handle();
+    entry->id = {next_id_++};
+    Entry& e = *entry;
+    entries_.push_back(std::move(entry));
+    RoutineHandle id = e.id;
+    ++resuming_;
+    step(e);
+    --resuming_;
+    compact();
+    return id;
+}
+
+void RoutineScheduler::step(Entry& e) {
+    auto& promise = e.coroutine.promise();
+    promise.wait = {};
+    e.running = true;
+    e.coroutine.resume();
+    e.running = false;
+    if (promise.error) {
+        std::exception_ptr error = std::exchange(promise.error, nullptr);
+        guarded(e.owner, "a timed routine", [&] { std::rethrow_exception(error); });
+        finish(e);
+        return;
+    }
+    if (e.stopped || e.coroutine.done()) {
+        finish(e);
+        return;
+    }
+    e.wait = promise.wait.kind == WaitKind::None ? WaitKind::NextFrame : promise.wait.kind;
+    e.wait_seconds = promise.wait.seconds;
+    e.wait_start = e.wait == WaitKind::RealSeconds ? clock_.unscaled_time() : clock_.time();
+    long long frame = clock_.frame_count();
+    e.ready_frame = (e.wait == WaitKind::EndOfFrame && !past_end_of_frame_) ? frame : frame + 1;
+}
+
+void RoutineScheduler::finish(Entry& e) {
+    e.stopped = true;
+    if (e.coroutine) {
+        auto coroutine = std::exchange(e.coroutine, {});
+        coroutine.destroy();
+    }
+    needs_compact_ = true;
+}
+
+void RoutineScheduler::compact() {
+    if (!needs_compact_ || resuming_ > 0) return;
+    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->coroutine; });
+    needs_compact_ = false;
+}
+
+void RoutineScheduler::stop(RoutineHandle handle) {
+    for (auto& e : entries_)
+        if (e->id == handle && e->coroutine) {
+            e->stopped = true;
+            if (!e->running) finish(*e);
+        }
+    compact();
+}
+
+void RoutineScheduler::stop_all(const Component& owner) {
+    for (auto& e : entries_)
+        if (e->owner == &owner && e->coroutine && !e->stopped) {
+            e->stopped = true;
+            if (!e->running) finish(*e);
+        }
+    compact();
+}
+
+bool RoutineScheduler::is_running(RoutineHandle handle) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](auto& e) { return e->id == handle && e->coroutine && !e->stopped; });
+}
+
+size_t RoutineScheduler::count() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return e->coroutine && !e->stopped; }));
+}
+
+size_t RoutineScheduler::count_owned_by(const Component& owner) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) {
+        return e->owner == &owner && e->coroutine && !e->stopped;
+    }));
+}
+
+bool RoutineScheduler::due(const Entry& e, bool end_of_frame_step) const {
+    if (!e.coroutine || e.stopped || e.running || clock_.frame_count() < e.ready_frame) return false;
+    switch (e.wait) {
+        case WaitKind::EndOfFrame: return end_of_frame_step;
+        case WaitKind::NextFrame: return !end_of_frame_step;
+        case WaitKind::Seconds:
+            return !end_of_frame_step && clock_.time() - e.wait_start + time_epsilon >= e.wait_seconds;
+        case WaitKind::RealSeconds:
+            return !end_of_frame_step && clock_.unscaled_time() - e.wait_start + time_epsilon >= e.wait_seconds;
+        case WaitKind::None: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::resume_due() {
+    ++resuming_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = *entries_[i];
+        if (due(e, false)) step(e);
+    }
+    --resuming_;
+    compact();
+}
+
+void RoutineScheduler::resume_end_of_frame() {
+    ++resuming_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = *entries_[i];
+        if (due(e, true)) step(e);
+    }
+    --resuming_;
+    compact();
+}
+
+}  // namespace nw

@@ -1,0 +1,380 @@
+// The `nightward` command end to end: the built binary runs on small content folders under
+// tests/data/cli/, with stdout, stderr and the exit code captured separately.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const fs::path data_dir = fs::path(NW_TEST_DATA_DIR) / "cli";
+const std::string good = (data_dir / "good").string();
+const std::string broken = (data_dir / "broken").string();
+const std::string yard_input = (data_dir / "inputs" / "yard.json").string();
+
+struct Outcome {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Variables to set (a value) or to remove (nullopt) in the child's environment.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        tmp = fs::temp_directory_path() / ("nightward-e2e-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+    }
+    void TearDown() override { fs::remove_all(tmp); }
+
+    // Runs the binary. The child never touches the player's store or picks up a content folder
+    // from the caller's environment unless the test says so.
+    Outcome run(const std::vector<std::string>& args, EnvChanges env = {}) const {
+        env.try_emplace("NIGHTWARD_STORE", (tmp / "unexpected-store.db").string());
+        env.try_emplace("NIGHTWARD_CONTENT", std::nullopt);
+        std::vector<std::string> env_strings;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            if (!env.contains(entry.substr(0, entry.find('=')))) env_strings.push_back(entry);
+        }
+        for (const auto& [name, value] : env)
+            if (value) env_strings.push_back(name + "=" + *value);
+
+        std::vector<std::string> argv_strings{NW_BINARY};
+        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+        auto pointers = [](std::vector<std::string>& strings) {
+            std::vector<char*> out;
+            for (auto& s : strings) out.push_back(s.data());
+            out.push_back(nullptr);
+            return out;
+        };
+        std::vector<char*> child_argv = pointers(argv_strings);
+        std::vector<char*> child_env = pointers(env_strings);
+
+        int out_pipe[2];
+        int err_pipe[2];
+        if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+            return {};
+        }
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out_pipe[1], STDOUT_FILENO);
+            ::dup2(err_pipe[1], STDERR_FILENO);
+            int null_in = ::open("/dev/null", O_RDONLY);
+            ::dup2(null_in, STDIN_FILENO);
+            for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], null_in}) ::close(fd);
+            ::execve(child_argv[0], child_argv.data(), child_env.data());
+            ::_exit(127);
+        }
+        ::close(out_pipe[1]);
+        ::close(err_pipe[1]);
+        Outcome result;
+        // Both pipes at once, so a child filling one while we wait on the other cannot stall.
+        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        std::string* sinks[2] = {&result.out, &result.err};
+        int open_count = 2;
+        while (open_count > 0) {
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buffer[4096];
+                ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    sinks[i]->append(buffer, static_cast<size_t>(n));
+                } else {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open_count;
+                }
+            }
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+
+    static json read_json(const fs::path& file) {
+        std::ifstream in(file);
+        return json::parse(in, nullptr, false);
+    }
+
+    fs::path tmp;
+};
+
+// [SECTION] sim
+
+TEST_F(Cli, SimPrintsTheSceneLogAndTheScriptedLinesInFrameOrder) {
+    Outcome r = run({"sim", "--content", good, "--store", ":memory:", "--fps", "10", "--frames", "20", "--input",
+                 yard_input});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"script: the yard at night", "Lamp: called by the script",
+                                                         "Clock: tick 1", "Lamp: tick heard", "Clock: tick 2",
+                                                         "Lamp: tick heard"}));
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, SimRunLengthAndSceneFollowTheArguments) {
+    // At 10 frames per second the yard's clock ticks at 0.5 s and 1 s; 0.7 s covers only the first.
+    Outcome short_run = run({"sim", "--content", good, "--store", ":memory:", "--fps", "10", "--seconds", "0.7"});
+    EXPECT_EQ(short_run.exit_code, 0) << short_run.err;
+    EXPECT_EQ(lines_of(short_run.out), (std::vector<std::string>{"Clock: tick 1", "Lamp: tick heard"}));
+
+    Outcome cellar = run({"sim", "--content", good, "--store", ":memory:", "--scene", "Cellar", "--frames", "30"});
+    EXPECT_EQ(cellar.exit_code, 0) << cellar.err;
+    EXPECT_EQ(lines_of(cellar.out), (std::vector<std::string>{"Well: tick 1"}));
+}
+
+TEST_F(Cli, SimTakesTheContentFolderFromTheEnvironmentAndStartsBuildPositionZero) {
+    Outcome r = run({"sim", "--store", ":memory:", "--fps", "10", "--frames", "20"}, {{"NIGHTWARD_CONTENT", good}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Clock: tick 2"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, SimUsesThePlayersStoreUnlessOneIsGiven) {
+    const fs::path store = tmp / "progress.db";
+    Outcome by_default = run({"sim", "--content", good, "--frames", "1"}, {{"NIGHTWARD_STORE", store.string()}});
+    EXPECT_EQ(by_default.exit_code, 0) << by_default.err;
+    EXPECT_TRUE(fs::exists(store));
+
+    const fs::path unused = tmp / "unused.db";
+    Outcome in_memory = run({"sim", "--content", good, "--frames", "1", "--store", ":memory:"},
+                        {{"NIGHTWARD_STORE", unused.string()}});
+    EXPECT_EQ(in_memory.exit_code, 0) << in_memory.err;
+    EXPECT_FALSE(fs::exists(unused));
+}
+
+TEST_F(Cli, SimWritesOneSnapshotPerRequestedFrameWithObjectsAndFields) {
+    const fs::path out = tmp / "snapshots.json";
+    Outcome r = run({"sim", "--content", good, "--store", ":memory:", "--fps", "10", "--frames", "20", "--input",
+                 yard_input, "--snapshot", "20,0,5", "--snapshot-out", out.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json doc = read_json(out);
+    ASSERT_TRUE(doc.is_object()) << "not JSON";
+    const json& snaps = doc["snapshots"];
+    ASSERT_EQ(snaps.size(), 3u);
+
+    auto object = [](const json& snap, const std::string& name) -> const json* {
+        for (const json& o : snap["objects"])
+            if (o["name"] == name) return &o;
+        return nullptr;
+    };
+    auto component = [](const json& o, const std::string& type) -> const json* {
+        for (const json& c : o["components"])
+            if (c["type"] == type) return &c;
+        return nullptr;
+    };
+
+    const json& first = snaps[0];
+    EXPECT_EQ(first["frame"], 0);
+    EXPECT_EQ(first["scene"], "Yard");
+    EXPECT_EQ(first["time_scale"], 1.0);
+    EXPECT_NE(object(first, "Crate"), nullptr);
+    const json* mist = object(first, "Mist");
+    ASSERT_NE(mist, nullptr);
+    EXPECT_TRUE(mist->at("id").is_null());
+
+    const json& middle = snaps[1];
+    EXPECT_EQ(middle["frame"], 5);
+    EXPECT_NEAR(middle["time"].get<double>(), 0.5, 1e-6);
+    EXPECT_NEAR(middle["unscaled_time"].get<double>(), 0.5, 1e-6);
+    EXPECT_EQ(object(middle, "Crate"), nullptr) << "destroyed at frame 2 by the script";
+
+    const json& last = snaps[2];
+    EXPECT_EQ(last["frame"], 20);
+    const json* clock = object(last, "Clock");
+    const json* hand = object(last, "Hand");
+    const json* lamp = object(last, "Lamp");
+    ASSERT_TRUE(clock && hand && lamp);
+    EXPECT_EQ(clock->at("id"), "clock");
+    EXPECT_TRUE(clock->at("parent").is_null());
+    EXPECT_EQ(hand->at("parent"), clock->at("instance_id"));
+    EXPECT_EQ(hand->at("position"), json::array({1.0, 1.0, 3.0})) << "world position: the parent's plus its own";
+    EXPECT_EQ(hand->at("rotation"), json::array({0.0, 0.0, 0.0}));
+    EXPECT_EQ(lamp->at("tag"), "Light");
+    EXPECT_EQ(lamp->at("layer"), 3);
+    EXPECT_EQ(lamp->at("active"), false) << "the clock's OnDone list switched it off";
+    EXPECT_EQ(lamp->at("active_in_hierarchy"), false);
+
+    const json* ticker = component(*clock, "Ticker");
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_EQ(ticker->at("enabled"), true);
+    EXPECT_TRUE(ticker->at("instance_id").is_number_integer());
+    EXPECT_EQ(ticker->at("fields")["interval"], 0.5);
+    EXPECT_EQ(ticker->at("fields")["count"], 2);
+    EXPECT_EQ(ticker->at("fields")["OnTick"].size(), 1u);
+    EXPECT_FALSE(ticker->at("fields").contains("ticks")) << "run-time state is kept apart from settings";
+    EXPECT_EQ(ticker->at("state"), (json{{"ticks", 2}}));
+    EXPECT_EQ(component(*object(first, "Clock"), "Ticker")->at("state")["ticks"], 0);
+
+    const json* log = component(*lamp, "DebugLog");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->at("fields"), (json{{"prefix", "Lamp: "}}));
+    EXPECT_EQ(log->at("state"), json::object());
+}
+
+// [SECTION] check
+
+TEST_F(Cli, CheckNamesEveryProblemAndExitsOne) {
+    Outcome r = run({"check", "--content", broken});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 4 problems"}));
+    const std::vector<std::string> errors = lines_of(r.err);
+    EXPECT_EQ(errors.size(), 4u) << r.err;
+    auto has = [&](const std::string& a, const std::string& b) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("Attic.json: /objects/0/components/0", "NoSuchComponent")) << r.err;
+    EXPECT_TRUE(has("Attic.json: /objects/1/components/0/count", "")) << r.err;
+    EXPECT_TRUE(has("Vault.json", "")) << r.err;
+    EXPECT_TRUE(has("prefabs/Lamp.json", "")) << r.err;
+}
+
+TEST_F(Cli, CheckOnSoundContentExitsZero) {
+    Outcome r = run({"check", "--content", good});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 0 problems"}));
+    EXPECT_EQ(r.err, "");
+}
+
+// [SECTION] describe
+
+TEST_F(Cli, DescribeListsATypesFieldsAndOperationsWithInheritedOnesMarked) {
+    Outcome r = run({"describe", "DebugLog"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    auto has_line = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has_line("DebugLog (component, base Component)")) << r.out;
+    EXPECT_TRUE(has_line("prefix: string = \"\"")) << r.out;
+    EXPECT_TRUE(has_line("Log(string)  bindable")) << r.out;
+    EXPECT_TRUE(has_line("LogWarning(string)  bindable")) << r.out;
+    EXPECT_TRUE(has_line("enabled(bool)  bindable  [inherited from Component]")) << r.out;
+    EXPECT_FALSE(has_line("Ticker")) << "only the type asked for";
+}
+
+TEST_F(Cli, DescribeJsonGivesEveryTypeWithFieldsOpsAndState) {
+    Outcome r = run({"describe", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json doc = json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << r.out;
+    std::map<std::string, json> types;
+    for (const json& t : doc["types"]) types[t["name"]] = t;
+    ASSERT_TRUE(types.contains("DebugLog") && types.contains("Ticker") && types.contains("SceneObject"));
+
+    const json& log = types["DebugLog"];
+    EXPECT_EQ(log["kind"], "component");
+    EXPECT_EQ(log["base"], "Component");
+    EXPECT_EQ(log["creatable"], true);
+    EXPECT_EQ(log["fields"], json::parse(R"([{"name": "prefix", "type": "string", "default": "", "state": false,
+                                             "inherited_from": null}])"));
+    json ops = json::object();
+    for (const json& op : log["ops"]) ops[op["name"].get<std::string>()] = op;
+    EXPECT_EQ(ops["Log"]["args"], json::array({"string"}));
+    EXPECT_EQ(ops["Log"]["reach"], "bindable");
+    EXPECT_TRUE(ops["Log"]["inherited_from"].is_null());
+    EXPECT_EQ(ops["enabled"]["inherited_from"], "Component");
+
+    json ticker_fields = json::object();
+    for (const json& f : types["Ticker"]["fields"]) ticker_fields[f["name"].get<std::string>()] = f;
+    EXPECT_EQ(ticker_fields["ticks"]["state"], true);
+    EXPECT_EQ(ticker_fields["interval"]["state"], false);
+    EXPECT_EQ(ticker_fields["interval"]["default"], 1.0);
+    EXPECT_EQ(ticker_fields["OnTick"]["type"], "EventList");
+    EXPECT_EQ(types["SceneObject"]["kind"], "object");
+}
+
+// [SECTION] arguments
+
+TEST_F(Cli, HelpPrintsUsageAndExitsZero) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"sim", "--help"}, {"check", "--help"},
+                                          {"describe", "--help"}}) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.exit_code, 0) << args.front();
+        EXPECT_NE(r.out.find("Usage:"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(run({"sim", "--help"}).out.find("--snapshot-out"), std::string::npos);
+}
+
+struct BadArguments {
+    const char* what;
+    std::vector<std::string> args;
+    const char* says;  // part of the one error line
+};
+
+TEST_F(Cli, BadArgumentsExitTwoWithOneLine) {
+    const std::string missing = (tmp / "missing.json").string();
+    const std::string not_json = (data_dir / "inputs" / "not_json.json").string();
+    const std::vector<BadArguments> cases = {
+        {"no subcommand", {}, "subcommand"},
+        {"unknown subcommand option", {"sim", "--bogus"}, "--bogus"},
+        {"missing input file", {"sim", "--content", good, "--input", missing}, "missing.json"},
+        {"input that is not JSON", {"sim", "--content", good, "--input", not_json}, "not_json.json"},
+        {"scene not in the build list", {"sim", "--content", good, "--scene", "Attic"}, "Attic"},
+        {"negative frames", {"sim", "--content", good, "--frames", "-5"}, "--frames"},
+        {"frames not a number", {"sim", "--content", good, "--frames", "ten"}, "--frames"},
+        {"both frames and seconds", {"sim", "--content", good, "--frames", "5", "--seconds", "1"}, "--seconds"},
+        {"negative seconds", {"sim", "--content", good, "--seconds", "-1"}, "--seconds"},
+        {"zero fps", {"sim", "--content", good, "--fps", "0"}, "--fps"},
+        {"fps not a number", {"sim", "--content", good, "--fps", "fast"}, "--fps"},
+        {"negative seed", {"sim", "--content", good, "--seed", "-1"}, "--seed"},
+        {"snapshot without a file", {"sim", "--content", good, "--snapshot", "3"}, "--snapshot-out"},
+        {"snapshot after the run", {"sim", "--content", good, "--frames", "10", "--snapshot", "11", "--snapshot-out",
+                                    (tmp / "s.json").string()}, "11"},
+        {"content folder missing", {"check", "--content", (tmp / "nowhere").string()}, "nowhere"},
+        {"content without a build list", {"sim", "--content", tmp.string()}, "build"},
+        {"unknown type", {"describe", "NoSuchType"}, "NoSuchType"},
+        {"unknown describe option", {"describe", "--xml"}, "--xml"},
+    };
+    for (const BadArguments& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.out, "");
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    }
+    EXPECT_FALSE(fs::exists(tmp / "unexpected-store.db")) << "a refused run opens no store";
+}
+
+}  // namespace
