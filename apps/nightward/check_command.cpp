@@ -1,11 +1,9 @@
 // nightward check: loads every scene of the build list, each into a fresh scene without running
-// a frame, and checks that every prefab file parses. Every problem is an error line of the log;
-// a summary line counts them.
+// a frame, and one instance of every prefab file. Every problem is an error line of the log; a
+// summary line counts them.
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,31 +24,25 @@ struct CheckOptions {
     std::string content;
 };
 
-// Every .json file under the prefab folder, in name order.
+// The prefab files: every .json file directly in the prefab folder, in name order (prefab
+// names are never paths, so files in subfolders cannot be used and are not checked).
 std::vector<std::filesystem::path> prefab_files(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return files;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::end(it);
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     return files;
 }
 
-void check_prefab(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) {
-        log::errorf("{}: cannot be read", file.string());
-        return;
-    }
-    try {
-        [[maybe_unused]] const json doc = json::parse(text.str(), nullptr, true, true);
-    } catch (const json::exception& e) {
-        log::errorf("{}: not valid JSON: {}", file.string(), e.what());
-    }
+// Loads one instance of the prefab into a fresh scene, so the loader checks the file as a
+// scene using it would: its JSON, its one root, its components, fields and references.
+void check_prefab(Engine& engine, const std::filesystem::path& file) {
+    const std::string name = file.stem().string();
+    const json one_instance = {{"objects", json::array({{{"prefab", name}, {"id", "prefab"}}})}};
+    Scene& scene = engine.reset_scene("prefab " + name);
+    load_scene_json(scene, one_instance.dump(), "nightward check", engine.build_list().prefab_dir());
 }
 
 int run_check(const CheckOptions& o) {
@@ -70,7 +62,7 @@ int run_check(const CheckOptions& o) {
             if (!engine.start_scene(name) && capture.count(LogLevel::Error) == before)
                 log::errorf("scene '{}' could not be loaded", name);
         }
-        for (const auto& file : prefab_files(engine.build_list().prefab_dir())) check_prefab(file);
+        for (const auto& file : prefab_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
     }
     const int problems = capture.count(LogLevel::Error);
     fmt::print("check: {} scenes, {} problems\n", scenes, problems);

@@ -1,3 +1,5 @@
+// What the subcommands share: usage error lines and the choice of the content folder.
+
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -5,10 +7,6 @@
 #include <fmt/format.h>
 
 #include "commands.h"
-
-#ifndef NW_CONTENT_DIR
-#define NW_CONTENT_DIR "content"
-#endif
 
 namespace nw::cli {
 

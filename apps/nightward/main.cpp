@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -29,7 +30,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::string where = "nightward";
         for (const CLI::App* sub : app.get_subcommands()) where += " " + sub->get_name();
-        fmt::print(stderr, "{}: {} (see {} --help)\n", where, e.what(), where);
+        // Always one line, whatever the parser's message looks like.
+        std::string message = e.what();
+        for (char& c : message)
+            if (c == '\n') c = ' ';
+        fmt::print(stderr, "{}: {} (see {} --help)\n", where, message, where);
         return nw::cli::exit_usage;
     }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -180,6 +181,17 @@ TEST_F(Cli, SimUsesThePlayersStoreUnlessOneIsGiven) {
     EXPECT_FALSE(fs::exists(unused));
 }
 
+TEST_F(Cli, SimCompletesDespiteSceneErrorsButNotWithoutASceneFile) {
+    // Attic loads with two problems and still runs; Vault's file does not exist.
+    Outcome attic = run({"sim", "--content", broken, "--store", ":memory:", "--scene", "Attic", "--frames", "3"});
+    EXPECT_EQ(attic.exit_code, 0) << attic.err;
+    EXPECT_EQ(lines_of(attic.err).size(), 2u) << attic.err;
+
+    Outcome vault = run({"sim", "--content", broken, "--store", ":memory:", "--scene", "Vault", "--frames", "3"});
+    EXPECT_EQ(vault.exit_code, 1);
+    EXPECT_NE(vault.err.find("Vault.json"), std::string::npos) << vault.err;
+}
+
 TEST_F(Cli, SimWritesOneSnapshotPerRequestedFrameWithObjectsAndFields) {
     const fs::path out = tmp / "snapshots.json";
     Outcome r = run({"sim", "--content", good, "--store", ":memory:", "--fps", "10", "--frames", "20", "--input",
@@ -206,9 +218,6 @@ TEST_F(Cli, SimWritesOneSnapshotPerRequestedFrameWithObjectsAndFields) {
     EXPECT_EQ(first["scene"], "Yard");
     EXPECT_EQ(first["time_scale"], 1.0);
     EXPECT_NE(object(first, "Crate"), nullptr);
-    const json* mist = object(first, "Mist");
-    ASSERT_NE(mist, nullptr);
-    EXPECT_TRUE(mist->at("id").is_null());
 
     const json& middle = snaps[1];
     EXPECT_EQ(middle["frame"], 5);
@@ -225,8 +234,22 @@ TEST_F(Cli, SimWritesOneSnapshotPerRequestedFrameWithObjectsAndFields) {
     EXPECT_EQ(clock->at("id"), "clock");
     EXPECT_TRUE(clock->at("parent").is_null());
     EXPECT_EQ(hand->at("parent"), clock->at("instance_id"));
-    EXPECT_EQ(hand->at("position"), json::array({1.0, 1.0, 3.0})) << "world position: the parent's plus its own";
-    EXPECT_EQ(hand->at("rotation"), json::array({0.0, 0.0, 0.0}));
+    // World values: the clock is turned 90 degrees about y, which leaves the hand's offset
+    // straight down as it is and turns the hand with it.
+    auto expect_near = [](const json& got, std::array<double, 3> want, const char* what) {
+        ASSERT_TRUE(got.is_array() && got.size() == 3) << what << ": " << got;
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i].get<double>(), want[i], 1e-4) << what << "[" << i << "]";
+    };
+    expect_near(hand->at("position"), {1, 1, 3}, "hand position");
+    expect_near(hand->at("rotation"), {0, 90, 0}, "hand rotation");
+    // An object of a prefab instance: its id within the instance, its place below the instance's.
+    const json* lantern = object(last, "Lantern");
+    const json* flame = object(last, "Flame");
+    ASSERT_TRUE(lantern && flame);
+    EXPECT_EQ(lantern->at("id"), "porch");
+    EXPECT_EQ(flame->at("id"), "porch/flame");
+    EXPECT_EQ(flame->at("parent"), lantern->at("instance_id"));
+    expect_near(flame->at("position"), {4, 0.5, 0}, "flame position");
     EXPECT_EQ(lamp->at("tag"), "Light");
     EXPECT_EQ(lamp->at("layer"), 3);
     EXPECT_EQ(lamp->at("active"), false) << "the clock's OnDone list switched it off";
@@ -254,9 +277,9 @@ TEST_F(Cli, SimWritesOneSnapshotPerRequestedFrameWithObjectsAndFields) {
 TEST_F(Cli, CheckNamesEveryProblemAndExitsOne) {
     Outcome r = run({"check", "--content", broken});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 4 problems"}));
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 5 problems"}));
     const std::vector<std::string> errors = lines_of(r.err);
-    EXPECT_EQ(errors.size(), 4u) << r.err;
+    EXPECT_EQ(errors.size(), 5u) << r.err;
     auto has = [&](const std::string& a, const std::string& b) {
         return std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
             return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
@@ -265,7 +288,9 @@ TEST_F(Cli, CheckNamesEveryProblemAndExitsOne) {
     EXPECT_TRUE(has("Attic.json: /objects/0/components/0", "NoSuchComponent")) << r.err;
     EXPECT_TRUE(has("Attic.json: /objects/1/components/0/count", "")) << r.err;
     EXPECT_TRUE(has("Vault.json", "")) << r.err;
-    EXPECT_TRUE(has("prefabs/Lamp.json", "")) << r.err;
+    EXPECT_TRUE(has("Lamp.json", "not JSON")) << r.err;
+    // A prefab that parses is still loaded, so its contents are checked too.
+    EXPECT_TRUE(has("Chair.json: /objects/0/components/0", "Rocking")) << r.err;
 }
 
 TEST_F(Cli, CheckOnSoundContentExitsZero) {

@@ -13,6 +13,7 @@ namespace nw {
 
 class SceneObject;
 class Component;
+class Asset;
 
 // How a single operation argument of C++ type A travels in an ArgValue.
 template <class A>
@@ -107,12 +108,16 @@ public:
     }
 
 private:
+    // `self` arrives as Object* for objects and components, as Asset* for assets, and as the
+    // record itself for records (see FieldInfo).
     static T* self_of(void* p) {
         if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(p));
+        else if constexpr (std::is_base_of_v<Asset, T>) return static_cast<T*>(static_cast<Asset*>(p));
         else return static_cast<T*>(p);
     }
     static const T* self_of(const void* p) {
         if constexpr (std::is_base_of_v<Object, T>) return static_cast<const T*>(static_cast<const Object*>(p));
+        else if constexpr (std::is_base_of_v<Asset, T>) return static_cast<const T*>(static_cast<const Asset*>(p));
         else return static_cast<const T*>(p);
     }
 

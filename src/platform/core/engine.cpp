@@ -21,6 +21,7 @@ Engine::Engine(EngineConfig config)
       store_(std::make_unique<SettingsStore>(config_.store_path)),
       routines_(clock_),
       delayed_calls_(clock_),
+      assets_(config_.content_dir.empty() ? std::filesystem::path{} : config_.content_dir / "assets"),
       previous_(current_engine) {
     if (!(config_.fps > 0) || !std::isfinite(config_.fps)) config_.fps = 60;
     current_engine = this;

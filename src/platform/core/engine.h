@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_library.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/routines/delayed_calls.h"
@@ -68,6 +69,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     DelayedCalls& delayed_calls() { return delayed_calls_; }
     const BuildList& build_list() const { return build_list_; }
+    // Assets from content/assets, shared by every scene of the run.
+    AssetLibrary& assets() { return assets_; }
     const EngineConfig& config() const { return config_; }
     Scene& scene() { return *scene_; }
     const std::string& active_scene_name() const { return scene_->name(); }
@@ -122,6 +125,7 @@ private:
     RoutineScheduler routines_;
     DelayedCalls delayed_calls_;
     BuildList build_list_;
+    AssetLibrary assets_;
     std::unique_ptr<Scene> scene_;
     std::vector<FrameService*> services_;
     std::optional<std::string> pending_scene_;

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/asset_library.h"
 #include "platform/core/color.h"
 #include "platform/core/enum_info.h"
 #include "platform/core/event_list.h"
@@ -260,6 +261,31 @@ struct FieldCodec<R> {
     static void clone(const R& src, R& dst, const CloneMap& map) { clone_record(type_of<R>(), &src, &dst, map); }
     static std::optional<std::string> locate(const R& r, const void* addr) {
         return locate_in_record(type_of<R>(), &r, addr);
+    }
+};
+
+// Assets by name ("clip": "door_open"), looked up in the engine's asset library.
+template <class T>
+struct FieldCodec<AssetRef<T>> : ValueCodecBase<AssetRef<T>> {
+    static std::string type_name() { return "Asset<" + std::string(T::type_name) + ">"; }
+    static json save(const AssetRef<T>& a) { return a ? json(a.get()->name()) : json(nullptr); }
+    static void load(AssetRef<T>& f, const json& v, LoadContext& ctx, const std::string& path) {
+        if (v.is_null()) {
+            f = {};
+            return;
+        }
+        if (!v.is_string()) {
+            ctx.error(path, fmt::format("expected the name of a {} asset, got {}", T::type_name, json_type_name(v)));
+            return;
+        }
+        AssetLibrary* library = ctx.assets();
+        T* asset = library ? library->template get<T>(v.get<std::string>()) : nullptr;
+        if (!asset) ctx.error(path, fmt::format("no {} asset '{}'", T::type_name, v.get<std::string>()));
+        f = AssetRef<T>(asset);
+    }
+    static std::optional<std::string> locate(const AssetRef<T>& a, const void* addr) {
+        if (&a == addr) return std::string();
+        return std::nullopt;
     }
 };
 

@@ -1,6 +1,5 @@
 #include "platform/core/math.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <numbers>
 
@@ -66,7 +65,8 @@ Vec3 Quat::to_euler() const {
     const double m22 = 1 - 2 * (qx * qx + qy * qy);
     const double cos_pitch = std::hypot(m02, m22);
     const double pitch = std::atan2(-m12, cos_pitch);
-    if (cos_pitch > 1e-5) return {wrap_degrees(pitch), wrap_degrees(std::atan2(m02, m22)), wrap_degrees(std::atan2(m10, m11))};
+    if (cos_pitch > 1e-5)
+        return {wrap_degrees(pitch), wrap_degrees(std::atan2(m02, m22)), wrap_degrees(std::atan2(m10, m11))};
     // Looking straight up or down: y and z turn about the same world axis, so y takes it all.
     return {wrap_degrees(pitch), wrap_degrees(std::atan2(-m20, m00)), 0.0f};
 }

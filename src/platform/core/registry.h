@@ -38,6 +38,7 @@ class Object;
 class Component;
 class LoadContext;
 class CloneMap;
+class AssetLibrary;
 struct TypeInfo;
 
 struct OpInfo {
@@ -60,8 +61,8 @@ struct FieldInfo {
     std::string type_name;
     bool state = false;  // run-time state rather than a designer setting
     json default_value;
-    // `self` points to the object of the describing type (as Object* for objects and
-    // components, as the record itself for records).
+    // `self` points to the object of the describing type: as Object* for objects and
+    // components, as Asset* for assets, as the record itself for records.
     std::function<void(void* self)> apply_default;
     std::function<json(const void* self)> save;
     std::function<void(void* self, const json& value, LoadContext& ctx, const std::string& path)> load;
@@ -125,6 +126,8 @@ public:
     virtual Object* resolve(std::string_view text, const TypeInfo* component_type, std::string_view path) = 0;
     // The description for a scene-data type name ("DoorMain"), or nullptr.
     virtual const TypeInfo* component_type(std::string_view name) { return Registry::instance().find(name); }
+    // Where asset references ("clip": "door_open") are looked up; nullptr where there is none.
+    virtual AssetLibrary* assets() { return nullptr; }
 };
 
 // Maps originals to their copies while a template is copied; targets outside the copy map

@@ -73,7 +73,7 @@ public:
     // Counts changes of the local values and of the parent; a reader compares it with the
     // count it saw last. A set to the value already held is no change. A moved ancestor
     // shows in the ancestor's count, not in this one.
-    uint32_t version() const { return version_; }
+    std::uint32_t version() const { return version_; }
 
 private:
     void changed() { ++version_; }
@@ -82,7 +82,7 @@ private:
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();
     Transform* parent_ = nullptr;
-    uint32_t version_ = 0;
+    std::uint32_t version_ = 0;
 };
 
 }  // namespace nw

@@ -126,7 +126,8 @@ TEST(MathQuat, LookRotationPointsForwardAndKeepsUpUpright) {
         {up * 2, up, Quat::from_euler({-90, 0, 0})},       // straight up
         {Vec3::zero(), up, Quat::identity()},
     };
-    for (const Case& c : cases) EXPECT_TRUE(same_rotation(Quat::look_rotation(c.look, c.up_hint), c.expected)) << str(c.look);
+    for (const Case& c : cases)
+        EXPECT_TRUE(same_rotation(Quat::look_rotation(c.look, c.up_hint), c.expected)) << str(c.look);
 
     // A slanted look: forward lands on the direction, right stays level, up stays above.
     const Vec3 dir = Vec3{1, 2, -3}.normalized();
@@ -169,9 +170,11 @@ TEST(MathQuat, SlerpHitsBothEndsAndTakesTheShortArc) {
     const Quat b_negated{-b.x, -b.y, -b.z, -b.w};
     EXPECT_TRUE(same_rotation(slerp(a, b_negated, 0.5f), Quat::from_euler({0, 60, 0})));
     // From yaw 350 to yaw 10 the short way passes yaw 0, not 180.
-    EXPECT_TRUE(same_rotation(slerp(Quat::from_euler({0, 350, 0}), Quat::from_euler({0, 10, 0}), 0.5f), Quat::identity()));
+    const Quat yaw350 = Quat::from_euler({0, 350, 0});
+    EXPECT_TRUE(same_rotation(slerp(yaw350, Quat::from_euler({0, 10, 0}), 0.5f), Quat::identity()));
     // Nearly equal rotations still blend smoothly.
-    EXPECT_TRUE(same_rotation(slerp(Quat::identity(), Quat::from_euler({0, 0.02f, 0}), 0.5f), Quat::from_euler({0, 0.01f, 0})));
+    const Quat tiny = Quat::from_euler({0, 0.02f, 0});
+    EXPECT_TRUE(same_rotation(slerp(Quat::identity(), tiny, 0.5f), Quat::from_euler({0, 0.01f, 0})));
 }
 
 TEST(MathQuat, RotateTowardsStepsByTheLimitAndLandsExactly) {
@@ -197,7 +200,8 @@ TEST(MathFloat, AngleAndRangeHelpers) {
     const std::vector<Case> deltas = {
         {10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {0, -180, 180}, {720, 45, 45}, {-90, 90, 180}, {5, 5, 0},
     };
-    for (const Case& c : deltas) EXPECT_FLOAT_EQ(delta_angle(c.current, c.target), c.delta) << c.current << " -> " << c.target;
+    for (const Case& c : deltas)
+        EXPECT_FLOAT_EQ(delta_angle(c.current, c.target), c.delta) << c.current << " -> " << c.target;
 
     EXPECT_FLOAT_EQ(repeat(-1, 360), 359);
     EXPECT_FLOAT_EQ(repeat(720, 360), 0);

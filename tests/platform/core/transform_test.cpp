@@ -20,9 +20,9 @@ std::string str(Vec3 v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 
 ::testing::AssertionResult same_rotation(Quat actual, Quat expected, float eps = 1e-5f) {
     if (approx_equal(actual, expected, eps)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << fmt::format("({}, {}, {}, {}) is not the rotation ({}, {}, {}, {})", actual.x,
-                                                        actual.y, actual.z, actual.w, expected.x, expected.y,
-                                                        expected.z, expected.w);
+    return ::testing::AssertionFailure() << fmt::format("({}, {}, {}, {}) is not the rotation ({}, {}, {}, {})",
+                                                        actual.x, actual.y, actual.z, actual.w, expected.x,
+                                                        expected.y, expected.z, expected.w);
 }
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -206,12 +206,17 @@ TEST(TransformMotion, TranslateAndRotateInOwnOrWorldAxes) {
     EXPECT_TRUE(near(world.forward(), {1, 0, 0}));
     EXPECT_TRUE(near(world.up(), {0, 0, 1}));
 
-    // Own-axis translation under a scaled parent still moves world units along own axes.
+    // Under a turned, scaled parent: own-axis translation moves world units along the child's
+    // own axes, and a world-axis turn is about world x, not the parent's x.
     Transform parent, child;
+    parent.set_local_euler_angles({0, 90, 0});
     parent.set_local_scale({4, 4, 4});
     child.set_parent_transform(&parent);
     child.translate({1, 0, 0});
-    EXPECT_TRUE(near(child.position(), {1, 0, 0}));
+    EXPECT_TRUE(near(child.position(), {0, 0, -1}));
+    child.rotate({90, 0, 0}, true);
+    EXPECT_TRUE(near(child.forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(child.up(), {0, 0, 1}));
 }
 
 TEST(TransformMotion, LookAtFacesTheTarget) {
@@ -232,7 +237,7 @@ TEST(TransformMotion, LookAtFacesTheTarget) {
 
 TEST(TransformVersion, CountsRealChangesOfLocalValuesAndParent) {
     Transform parent, t;
-    uint32_t seen = t.version();
+    std::uint32_t seen = t.version();
     auto moved = [&] {
         const bool changed = t.version() != seen;
         seen = t.version();
@@ -257,7 +262,7 @@ TEST(TransformVersion, CountsRealChangesOfLocalValuesAndParent) {
     t.set_parent(&parent, false);
     EXPECT_TRUE(moved());
     // A moved parent shows in the parent's own count.
-    const uint32_t parent_seen = parent.version();
+    const std::uint32_t parent_seen = parent.version();
     parent.set_local_position({0, 3, 0});
     EXPECT_FALSE(moved());
     EXPECT_NE(parent.version(), parent_seen);

@@ -1,0 +1,85 @@
+// The asset library: loading by name on first use, one shared instance, and bad names or data.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/asset_library.h"
+#include "platform/core/describe.h"
+#include "platform/core/log.h"
+
+namespace nw::test {
+namespace {
+
+class Swatch : public Asset {
+    NW_ASSET(Swatch, "swatches")
+    Color color = Color::white();
+    float gloss = 0;
+    bool finish_load(const std::function<void(std::string_view, std::string_view)>& report) override {
+        if (gloss >= 0) return true;
+        report("/gloss", "must not be negative");
+        return false;
+    }
+};
+void Swatch::describe(Describe<Swatch>& d) {
+    d.field("color", &Swatch::color, Color::white());
+    d.field("gloss", &Swatch::gloss, 0.0f);
+}
+
+class AssetLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "swatches");
+        write("red", R"({ "color": [1, 0, 0], "gloss": 0.5 })");
+        write("broken", R"({ "color": "red", "shine": 2 })");
+        write("negative", R"({ "gloss": -1 })");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / "swatches" / (name + ".json")) << text;
+    }
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "nightward_asset_test";
+};
+
+TEST_F(AssetLibraryTest, LoadsOnFirstUseAndSharesOneInstance) {
+    AssetLibrary library(dir);
+    Swatch* red = library.get<Swatch>("red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->name(), "red");
+    EXPECT_EQ(red->color, (Color{1, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(red->gloss, 0.5f);
+    red->color = Color::green();
+    EXPECT_EQ(library.get<Swatch>("red")->color, Color::green()) << "every user sees the change";
+}
+
+TEST_F(AssetLibraryTest, BadDataAndBadNamesAreErrorLinesAndReadAbsent) {
+    CaptureSink capture;
+    AssetLibrary library(dir);
+    Swatch* broken = library.get<Swatch>("broken");
+    ASSERT_NE(broken, nullptr) << "bad fields keep their defaults; the asset still loads";
+    EXPECT_EQ(broken->color, Color::white());
+    EXPECT_EQ(capture.count(LogLevel::Error, "broken.json: /color: expected [r, g, b] or [r, g, b, a]"), 1);
+    EXPECT_EQ(capture.count(LogLevel::Error, "broken.json: /shine: Swatch has no field 'shine'"), 1);
+
+    EXPECT_EQ(library.get<Swatch>("negative"), nullptr);
+    EXPECT_EQ(capture.count(LogLevel::Error, "negative.json: /gloss: must not be negative"), 1);
+    EXPECT_EQ(library.get<Swatch>("missing"), nullptr);
+    EXPECT_EQ(library.get<Swatch>("missing"), nullptr);
+    EXPECT_EQ(capture.count(LogLevel::Error, "There is no Swatch asset 'missing'"), 1) << "reported once";
+    EXPECT_EQ(library.get<Swatch>("../swatches/red"), nullptr) << "names never become paths";
+    EXPECT_EQ(capture.count(LogLevel::Error, "must be letters, digits"), 1);
+}
+
+TEST_F(AssetLibraryTest, AssetsMadeInCodeKeepTheirName) {
+    AssetLibrary library(dir);
+    auto made = std::make_unique<Swatch>();
+    made->gloss = 3;
+    ASSERT_NE(library.add("generated", std::move(made)), nullptr);
+    EXPECT_FLOAT_EQ(library.get<Swatch>("generated")->gloss, 3.0f);
+    EXPECT_EQ(library.add("generated", std::make_unique<Swatch>()), nullptr) << "a taken name is refused";
+}
+
+}  // namespace
+}  // namespace nw::test
