@@ -15,4 +15,8 @@ void register_platform_types() {
     type_of<Ticker>();
 }
 
+void install_platform_services(Engine&) {
+    // Each platform service adds itself here, one line each, in frame order.
+}
+
 }  // namespace nw

@@ -55,14 +55,14 @@ bool AssetLibrary::store(std::string_view type, std::string name, std::unique_pt
 }
 
 Asset* AssetLibrary::load(const TypeInfo& type, std::string_view folder, std::string_view name,
-                          const std::function<std::unique_ptr<Asset>()>& create) {
+                          const std::function<std::unique_ptr<Asset>()>& create, std::string& problem) {
     const std::string id = key(type.name, name);
-    if (failed_.count(id)) return nullptr;
     auto fail = [&](const std::string& line) -> Asset* {
-        log::error(line);
+        problem = line;
         failed_.insert(id);
         return nullptr;
     };
+    if (failed_.count(id)) return fail(fmt::format("{} asset '{}' could not be loaded", type.name, name));
     if (!BuildList::is_plain_name(name))
         return fail(fmt::format("{} asset name '{}' must be letters, digits, '_' and '-'", type.name, name));
     const auto path = file_of(folder, name);
@@ -87,10 +87,7 @@ Asset* AssetLibrary::load(const TypeInfo& type, std::string_view folder, std::st
             f->load(self, it.value(), ctx, "/" + it.key());
     }
     bool usable = asset->finish_load([&](std::string_view at, std::string_view message) { ctx.error(at, message); });
-    if (!usable) {
-        failed_.insert(id);
-        return nullptr;
-    }
+    if (!usable) return fail(fmt::format("{} asset '{}' is not usable (see the lines above)", type.name, name));
     Asset* raw = asset.get();
     store(type.name, std::string(name), std::move(asset));
     return raw;

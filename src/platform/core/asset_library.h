@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/core/asset.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace nw {
@@ -23,8 +24,17 @@ public:
     // The asset, or nullptr after one error line (missing file, bad data, not a plain name).
     template <class T>
     T* get(std::string_view name) {
+        std::string problem;
+        T* asset = try_get<T>(name, problem);
+        if (!problem.empty()) log::error(problem);
+        return asset;
+    }
+    // The same, but a missing or refused asset is described in `problem` for the caller to
+    // report where it was asked for (errors inside an asset file are still logged, once).
+    template <class T>
+    T* try_get(std::string_view name, std::string& problem) {
         if (Asset* found = find(T::type_name, name)) return static_cast<T*>(found);
-        return static_cast<T*>(load(type_of<T>(), T::folder, name, [] { return std::make_unique<T>(); }));
+        return static_cast<T*>(load(type_of<T>(), T::folder, name, [] { return std::make_unique<T>(); }, problem));
     }
     // Adds an asset made in code; it replaces none: false when the name is taken.
     template <class T>
@@ -44,7 +54,7 @@ private:
     Asset* find(std::string_view type, std::string_view name) const;
     bool store(std::string_view type, std::string name, std::unique_ptr<Asset> asset);
     Asset* load(const TypeInfo& type, std::string_view folder, std::string_view name,
-                const std::function<std::unique_ptr<Asset>()>& create);
+                const std::function<std::unique_ptr<Asset>()>& create, std::string& problem);
 
     std::filesystem::path dir_;
     static std::string key(std::string_view type, std::string_view name);

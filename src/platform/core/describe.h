@@ -37,6 +37,7 @@ struct ArgTraits {
     }
     static const TypeInfo* ref_type() {
         if constexpr (kind() == ArgKind::Component) return &type_of<std::remove_pointer_t<T>>();
+        else if constexpr (kind() == ArgKind::Object) return &type_of<SceneObject>();
         else return nullptr;
     }
     static const EnumDescription* enum_desc() {

@@ -6,6 +6,7 @@
 #include "platform/core/callback_guard.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/register_types.h"
 #include "platform/scenes/scene_loader.h"
 
 namespace nw {
@@ -28,20 +29,33 @@ Engine::Engine(EngineConfig config)
     random().seed(config_.seed);
     if (!config_.content_dir.empty()) build_list_.load(config_.content_dir);
     scene_ = std::make_unique<Scene>(*this, "Untitled");
+    install_platform_services(*this);
 }
 
 Engine::~Engine() {
+    // The scene goes first: its components' teardown hooks still reach the services.
     if (scene_) {
         scene_->close(false);
         scene_.reset();
     }
+    owned_services_.clear();
     store_->commit();
     current_engine = previous_;
 }
 
 void Engine::add_service(FrameService* service) { services_.push_back(service); }
 
-void Engine::remove_service(FrameService* service) { std::erase(services_, service); }
+FrameService* Engine::add_service(std::unique_ptr<FrameService> service) {
+    FrameService* raw = service.get();
+    owned_services_.push_back(std::move(service));
+    services_.push_back(raw);
+    return raw;
+}
+
+void Engine::remove_service(FrameService* service) {
+    std::erase(services_, service);
+    std::erase_if(owned_services_, [&](auto& owned) { return owned.get() == service; });
+}
 
 // [SECTION] scene changes
 

@@ -73,10 +73,20 @@ public:
     AssetLibrary& assets() { return assets_; }
     const EngineConfig& config() const { return config_; }
     Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
     const std::string& active_scene_name() const { return scene_->name(); }
 
+    // Services run in the order added. The engine owns those added as unique_ptr.
     void add_service(FrameService* service);
+    FrameService* add_service(std::unique_ptr<FrameService> service);
     void remove_service(FrameService* service);
+    // The first service of type S, or nullptr.
+    template <class S>
+    S* service() const {
+        for (FrameService* s : services_)
+            if (auto* found = dynamic_cast<S*>(s)) return found;
+        return nullptr;
+    }
 
     // Scene changes take effect at the end of the frame; the last request of a frame wins.
     // A name that is not in the build list is refused with an error line.
@@ -128,6 +138,7 @@ private:
     AssetLibrary assets_;
     std::unique_ptr<Scene> scene_;
     std::vector<FrameService*> services_;
+    std::vector<std::unique_ptr<FrameService>> owned_services_;
     std::optional<std::string> pending_scene_;
     Timeline* timeline_ = nullptr;
     struct TimedDestroy {

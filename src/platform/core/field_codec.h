@@ -159,12 +159,10 @@ struct FieldCodec<Quat> : ValueCodecBase<Quat> {
 };
 
 // References to objects ("door_a") or components ("door_a#DoorMain").
+// What a reference must name: SceneObject's description asks for the object itself.
 template <class T>
 const TypeInfo* component_type_for_ref() {
-    if constexpr (std::is_same_v<T, SceneObject>)
-        return nullptr;
-    else
-        return &type_of<T>();
+    return &type_of<T>();
 }
 
 template <class T>
@@ -279,8 +277,9 @@ struct FieldCodec<AssetRef<T>> : ValueCodecBase<AssetRef<T>> {
             return;
         }
         AssetLibrary* library = ctx.assets();
-        T* asset = library ? library->template get<T>(v.get<std::string>()) : nullptr;
-        if (!asset) ctx.error(path, fmt::format("no {} asset '{}'", T::type_name, v.get<std::string>()));
+        std::string problem = fmt::format("no {} asset '{}' here", T::type_name, v.get<std::string>());
+        T* asset = library ? library->template try_get<T>(v.get<std::string>(), problem) : nullptr;
+        if (!asset) ctx.error(path, problem);
         f = AssetRef<T>(asset);
     }
     static std::optional<std::string> locate(const AssetRef<T>& a, const void* addr) {

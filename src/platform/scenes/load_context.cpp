@@ -142,7 +142,8 @@ Object* FileContext::find(std::string_view text, const TypeInfo* wanted, std::st
     if (text.empty() || text == "null") return nullptr;
     auto ref = parse_reference(text);
     if (!ref) {
-        problem = fmt::format("'{}' is not a reference (\"object_id\", \"object_id#Type\" or \"object_id#Type[1]\")", text);
+        problem = fmt::format(
+            "'{}' is not a reference (\"object_id\", \"object_id#Type\" or \"object_id#Type[1]\")", text);
         return nullptr;
     }
     SceneObject* object = state_.find_object(ref->object_id, scope_);

@@ -61,7 +61,9 @@ class FileContext;
 
 class LoadState {
 public:
+    explicit LoadState(AssetLibrary* assets = nullptr) : assets_(assets) {}
     void report(LogLevel level, const std::string& line);
+    AssetLibrary* assets() const { return assets_; }
     int problems() const { return problems_; }
 
     void defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
@@ -79,6 +81,7 @@ public:
     FileContext& add_context(std::string file_name, std::string instance_chain, const IdScope& scope);
 
 private:
+    AssetLibrary* assets_;
     int problems_ = 0;
     std::vector<std::function<void()>> deferred_;
     std::unordered_map<std::string, SceneObject*> objects_;
@@ -97,6 +100,7 @@ public:
     void warning(std::string_view path, std::string_view message);
     void defer(std::function<void()> fn) override { state_.defer(std::move(fn)); }
     Object* resolve(std::string_view text, const TypeInfo* component_type, std::string_view path) override;
+    AssetLibrary* assets() override { return state_.assets(); }
 
     // As resolve, but the problem is handed back instead of reported.
     Object* find(std::string_view text, const TypeInfo* component_type, std::string& problem);

@@ -52,7 +52,8 @@ std::unique_ptr<Prefab> PrefabLibrary::read(std::string_view name, FileContext& 
         const std::string& key = item.key();
         if (key == "objects" || is_comment_key(key)) continue;
         if (key != "prefab")
-            file_ctx.error("/" + pointer_key(key), fmt::format("unknown key '{}' (a prefab file has \"prefab\" and \"objects\")", key));
+            file_ctx.error("/" + pointer_key(key),
+                           fmt::format("unknown key '{}' (a prefab file has \"prefab\" and \"objects\")", key));
         else if (!item.value().is_string())
             file_ctx.error("/prefab", fmt::format("expected the prefab's name, got {}", json_type_name(item.value())));
         else if (item.value().get<std::string>() != name)

@@ -18,7 +18,7 @@ json snapshot_component(const Component& component) {
     json state = json::object();
     // Field descriptions take the component as its Object base (see FieldInfo).
     const void* self = static_cast<const Object*>(&component);
-    for (const FieldInfo* f : type.all_fields()) (f->state ? fields : state)[f->name] = f->save(self);
+    for (const FieldInfo* f : type.all_fields()) (f->state ? state : fields)[f->name] = f->save(self);
     return {{"type", type.name},
             {"instance_id", component.instance_id()},
             {"enabled", component.enabled()},

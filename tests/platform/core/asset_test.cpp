@@ -7,7 +7,9 @@
 
 #include "platform/core/asset_library.h"
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/scenes/scene_loader.h"
 
 namespace nw::test {
 namespace {
@@ -30,17 +32,19 @@ void Swatch::describe(Describe<Swatch>& d) {
 class AssetLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(content);
         std::filesystem::create_directories(dir / "swatches");
+        std::ofstream(content / "build.json") << R"({ "scenes": ["Paint"] })";
         write("red", R"({ "color": [1, 0, 0], "gloss": 0.5 })");
         write("broken", R"({ "color": "red", "shine": 2 })");
         write("negative", R"({ "gloss": -1 })");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { std::filesystem::remove_all(content); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / "swatches" / (name + ".json")) << text;
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "nightward_asset_test";
+    std::filesystem::path content = std::filesystem::temp_directory_path() / "nightward_asset_test";
+    std::filesystem::path dir = content / "assets";
 };
 
 TEST_F(AssetLibraryTest, LoadsOnFirstUseAndSharesOneInstance) {
@@ -66,8 +70,7 @@ TEST_F(AssetLibraryTest, BadDataAndBadNamesAreErrorLinesAndReadAbsent) {
     EXPECT_EQ(library.get<Swatch>("negative"), nullptr);
     EXPECT_EQ(capture.count(LogLevel::Error, "negative.json: /gloss: must not be negative"), 1);
     EXPECT_EQ(library.get<Swatch>("missing"), nullptr);
-    EXPECT_EQ(library.get<Swatch>("missing"), nullptr);
-    EXPECT_EQ(capture.count(LogLevel::Error, "There is no Swatch asset 'missing'"), 1) << "reported once";
+    EXPECT_EQ(capture.count(LogLevel::Error, "There is no Swatch asset 'missing'"), 1);
     EXPECT_EQ(library.get<Swatch>("../swatches/red"), nullptr) << "names never become paths";
     EXPECT_EQ(capture.count(LogLevel::Error, "must be letters, digits"), 1);
 }
@@ -79,6 +82,35 @@ TEST_F(AssetLibraryTest, AssetsMadeInCodeKeepTheirName) {
     ASSERT_NE(library.add("generated", std::move(made)), nullptr);
     EXPECT_FLOAT_EQ(library.get<Swatch>("generated")->gloss, 3.0f);
     EXPECT_EQ(library.add("generated", std::make_unique<Swatch>()), nullptr) << "a taken name is refused";
+}
+
+// A component that refers to a swatch by name from scene data.
+struct Painted : Component {
+    NW_COMPONENT(Painted)
+    AssetRef<Swatch> swatch;
+};
+void Painted::describe(Describe<Painted>& d) { d.field("swatch", &Painted::swatch); }
+
+TEST_F(AssetLibraryTest, SceneDataRefersToAssetsByNameAndUsersShareThem) {
+    type_of<Painted>();
+    CaptureSink capture;
+    EngineConfig config;
+    config.content_dir = content;
+    Engine engine(config);
+    Scene& scene = engine.reset_scene("Paint");
+    int problems = load_scene_json(scene, R"({ "objects": [
+        { "id": "a", "components": [ { "type": "Painted", "swatch": "red" } ] },
+        { "id": "b", "components": [ { "type": "Painted", "swatch": "red" } ] },
+        { "id": "c", "components": [ { "type": "Painted", "swatch": "blue" } ] } ] })",
+                                   "paint.json", content / "prefabs");
+    EXPECT_EQ(problems, 1);
+    EXPECT_EQ(capture.count(LogLevel::Error), 1) << "one line for one problem: " << ::testing::PrintToString(capture.texts(LogLevel::Error));
+    EXPECT_EQ(capture.count(LogLevel::Error, "paint.json: /objects/2/components/0/swatch: There is no Swatch asset 'blue'"), 1);
+    Painted* a = scene.find("a")->get_component<Painted>();
+    Painted* b = scene.find("b")->get_component<Painted>();
+    ASSERT_TRUE(a->swatch);
+    EXPECT_EQ(a->swatch.get(), b->swatch.get());
+    EXPECT_FALSE(scene.find("c")->get_component<Painted>()->swatch);
 }
 
 }  // namespace

@@ -52,17 +52,5 @@ TEST(SingleInstance, ReadsAbsentOnceItsComponentIsDestroyedAndHonoursTheClassCho
     EXPECT_TRUE(first_stays.claim_if_absent(b)) << "the slot is free again";
 }
 
-TEST(SceneChange, ANameNotInTheBuildListIsRefusedAndTheSceneStays) {
-    CaptureSink capture;
-    Engine engine;
-    engine.reset_scene("Here");
-    EXPECT_FALSE(engine.load_scene("../../etc/passwd"));
-    EXPECT_FALSE(engine.load_scene(3));
-    engine.run_frame(0.016);
-    EXPECT_EQ(engine.active_scene_name(), "Here");
-    EXPECT_EQ(capture.count(LogLevel::Error, "Scene '../../etc/passwd' is not in the build list; the current scene stays"), 1);
-    EXPECT_EQ(capture.count(LogLevel::Error, "There is no scene at build position 3"), 1);
-}
-
 }  // namespace
 }  // namespace nw::test

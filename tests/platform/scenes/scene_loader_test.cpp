@@ -363,10 +363,13 @@ TEST_F(SceneLoaderTest, PrefabInstancesTakeOverridesAndKeepTheirReferencesToThem
     EXPECT_EQ(panel->owner.get(), lamp_1);
     EXPECT_EQ(panel->door.get(), get<LoaderDoor>("pad_2"));
 
-    get<LoaderDoor>("pad_2")->on_denied.invoke();
-    EXPECT_EQ(get<LoaderLamp>("pad_2/lamp")->flashes, 1);
-    EXPECT_EQ(get<LoaderLamp>("pad_1/lamp")->flashes, 0);
+    get<LoaderDoor>("pad_1")->on_denied.invoke();
+    EXPECT_EQ(get<LoaderLamp>("pad_1/lamp")->flashes, 1);
+    EXPECT_EQ(get<LoaderLamp>("pad_2/lamp")->flashes, 0);
     EXPECT_EQ(get<LoaderMessenger>("hud")->shown, (std::vector<std::string>{"denied"})) << "a prefab reaches scene objects";
+    get<LoaderDoor>("pad_2")->on_denied.invoke();
+    EXPECT_EQ(get<LoaderLamp>("pad_2/lamp")->flashes, 0) << "an overridden event list replaces the prefab's";
+    EXPECT_EQ(get<LoaderMessenger>("hud")->shown, (std::vector<std::string>{"denied", "second"}));
 }
 
 TEST_F(SceneLoaderTest, NestedPrefabsApplyInnerOverridesThenOuterOnes) {
