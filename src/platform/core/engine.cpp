@@ -11,21 +11,13 @@
 
 namespace nw {
 
-namespace {
-Engine* current_engine = nullptr;
-}
-
-Engine* Engine::current() { return current_engine; }
-
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       store_(std::make_unique<SettingsStore>(config_.store_path)),
       routines_(clock_),
       delayed_calls_(clock_),
-      assets_(config_.content_dir.empty() ? std::filesystem::path{} : config_.content_dir / "assets"),
-      previous_(current_engine) {
+      assets_(config_.content_dir.empty() ? std::filesystem::path{} : config_.content_dir / "assets") {
     if (!(config_.fps > 0) || !std::isfinite(config_.fps)) config_.fps = 60;
-    current_engine = this;
     random().seed(config_.seed);
     if (!config_.content_dir.empty()) build_list_.load(config_.content_dir);
     scene_ = std::make_unique<Scene>(*this, "Untitled");
@@ -40,7 +32,6 @@ Engine::~Engine() {
     }
     owned_services_.clear();
     store_->commit();
-    current_engine = previous_;
 }
 
 void Engine::add_service(FrameService* service) { services_.push_back(service); }

@@ -1,6 +1,6 @@
 #pragma once
-// Engine: the frame loop and the services every component reaches. One engine runs at a
-// time (the window, a headless run, or a test). The frame, on one thread:
+// Engine: the frame loop and the services every component reaches (through its scene). The
+// frame, on one thread:
 //   1. timeline actions of this frame; input sampled
 //   2. on_start for components enabled since the last frame
 //   3. fixed steps (0.02 s of scaled time each): on_physics_step, physics, trigger events
@@ -58,9 +58,6 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    // The running engine; nullptr when there is none.
-    static Engine* current();
 
     FrameClock& clock() { return clock_; }
     const FrameClock& clock() const { return clock_; }
@@ -149,7 +146,6 @@ private:
     float audio_volume_ = 1;
     bool audio_paused_ = false;
     int quality_level_ = 0;
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace nw

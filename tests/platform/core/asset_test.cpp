@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scenes/scene_loader.h"
+#include "support/temp_dir.h"
 
 namespace nw::test {
 namespace {
@@ -32,18 +33,17 @@ void Swatch::describe(Describe<Swatch>& d) {
 class AssetLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::remove_all(content);
         std::filesystem::create_directories(dir / "swatches");
         std::ofstream(content / "build.json") << R"({ "scenes": ["Paint"] })";
         write("red", R"({ "color": [1, 0, 0], "gloss": 0.5 })");
         write("broken", R"({ "color": "red", "shine": 2 })");
         write("negative", R"({ "gloss": -1 })");
     }
-    void TearDown() override { std::filesystem::remove_all(content); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / "swatches" / (name + ".json")) << text;
     }
-    std::filesystem::path content = std::filesystem::temp_directory_path() / "nightward_asset_test";
+    TempDir temp;
+    std::filesystem::path content = temp.path();
     std::filesystem::path dir = content / "assets";
 };
 

@@ -8,13 +8,14 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 namespace nw {
 namespace {
 
 TEST(Log, LinesReachEverySinkWithTheirLevelAndNoPrefix) {
-    const auto path = std::filesystem::temp_directory_path() / "nightward_log_test.txt";
-    std::filesystem::remove(path);
+    test::TempDir temp;
+    const auto path = temp / "log.txt";
     CaptureSink capture;
     {
         FileSink file(path.string());
@@ -39,7 +40,6 @@ TEST(Log, LinesReachEverySinkWithTheirLevelAndNoPrefix) {
               "info: ERROR: display_text is null!\n"
               "warning: WARNING: unassigned door in doors_to_saveload\n"
               "error: broken\n");
-    std::filesystem::remove(path);
 }
 
 }  // namespace
