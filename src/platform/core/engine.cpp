@@ -134,6 +134,7 @@ void Engine::run_frame(double real_dt) {
 
     // 1. timeline actions, input, dispatched handlers
     sample_input();
+    for (FrameService* s : services_) s->frame_start(*scene_);
 
     // 2. start hooks
     scene_->run_start_step();
@@ -190,6 +191,15 @@ void Engine::thaw() {
     clock_.set_time_scale(1);
     audio_volume_ = 1;
     audio_paused_ = false;
+}
+
+void Engine::set_screen_size(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log::errorf("Screen size {} x {} is not usable; kept {} x {}", width, height, screen_width_, screen_height_);
+        return;
+    }
+    screen_width_ = width;
+    screen_height_ = height;
 }
 
 void Engine::set_audio_volume(float volume) { audio_volume_ = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f); }

@@ -35,6 +35,8 @@ struct TimelineEvent;
 class FrameService {
 public:
     virtual ~FrameService() = default;
+    // Frame step 1, after input is sampled: dispatch of UI clicks and package handlers.
+    virtual void frame_start(Scene&) {}
     // A new scene has been created (its objects exist and have run on_create/on_enable).
     virtual void scene_started(Scene&) {}
     // Frame step 3, once per fixed step, after the components' on_physics_step.
@@ -116,6 +118,10 @@ public:
     void set_audio_paused(bool paused) { audio_paused_ = paused; }
     int quality_level() const { return quality_level_; }
     void set_quality_level(int level) { quality_level_ = level; }
+    // The screen (the window's drawable size; headless, what the run set).
+    int screen_width() const { return screen_width_; }
+    int screen_height() const { return screen_height_; }
+    void set_screen_size(int width, int height);
 
 private:
     // Frame step 1: the timeline's input and actions of this frame, then the input sample.
@@ -146,6 +152,8 @@ private:
     float audio_volume_ = 1;
     bool audio_paused_ = false;
     int quality_level_ = 0;
+    int screen_width_ = 1280;
+    int screen_height_ = 720;
 };
 
 }  // namespace nw
