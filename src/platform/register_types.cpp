@@ -1,6 +1,10 @@
 #include "platform/register_types.h"
 
+#include "platform/anim/animation_system.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/clip_player.h"
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/services/debug_log.h"
 #include "platform/services/ticker.h"
@@ -13,10 +17,15 @@ void register_platform_types() {
     type_of<Component>();
     type_of<DebugLog>();
     type_of<Ticker>();
+    type_of<AnimationClip>();
+    type_of<AnimatorController>();
+    type_of<ClipPlayer>();
+    type_of<Animator>();
 }
 
-void install_platform_services(Engine&) {
-    // Each platform service adds itself here, one line each, in frame order.
+void install_platform_services(Engine& engine) {
+    // One line per service, in frame order.
+    engine.add_service(std::make_unique<AnimationSystem>());
 }
 
 }  // namespace nw

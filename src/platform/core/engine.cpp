@@ -96,6 +96,25 @@ bool Engine::start_scene(std::string_view name) {
     return build_scene(scene);
 }
 
+std::shared_ptr<SceneLoadOperation> Engine::load_scene_async(std::string_view name) {
+    auto file = build_list_.file_of(name);
+    if (!file) {
+        log::errorf("Scene '{}' is not in the build list; the current scene stays", name);
+        return nullptr;
+    }
+    return background_.start(std::string(name), *file, build_list_.prefab_dir());
+}
+
+void Engine::activate_background_load() {
+    auto op = background_.ready_to_activate();
+    if (!op) return;
+    SceneSource source = background_.take_source(*op);
+    Scene& scene = reset_scene(op->scene_name());
+    load_scene_source(scene, source, build_list_.prefab_dir());
+    for (FrameService* s : services_) s->scene_started(scene);
+    background_.finish(op);
+}
+
 void Engine::change_scene() {
     std::string name = std::move(*pending_scene_);
     pending_scene_.reset();
@@ -168,6 +187,7 @@ void Engine::run_frame(double real_dt) {
     run_due_destroys();
     scene_->run_teardown();
     store_->commit();
+    if (background_.busy()) activate_background_load();
     if (pending_scene_) change_scene();
 }
 

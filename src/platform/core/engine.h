@@ -22,6 +22,7 @@
 #include "platform/input/input.h"
 #include "platform/routines/delayed_calls.h"
 #include "platform/routines/routine_scheduler.h"
+#include "platform/scenes/background_load.h"
 #include "platform/scenes/build_list.h"
 #include "platform/store/settings_store.h"
 #include "platform/time/frame_clock.h"
@@ -96,6 +97,10 @@ public:
     // Builds the scene from its file now, at once, replacing the current one (start-up).
     bool start_scene(std::string_view name);
     std::optional<std::string> pending_scene() const { return pending_scene_; }
+    // Reads the scene's files on a worker thread; the caller polls the operation. When its
+    // files are read and activation is allowed, the scene replaces the current one at the end
+    // of a frame. nullptr (after an error line) for a name not in the build list.
+    std::shared_ptr<SceneLoadOperation> load_scene_async(std::string_view name);
 
     // One frame that took `real_dt` seconds of real time.
     void run_frame(double real_dt);
@@ -129,6 +134,7 @@ private:
     void apply_timeline_event(const TimelineEvent& event);
     void change_scene();
     bool build_scene(Scene& scene);
+    void activate_background_load();
     void run_due_destroys();
 
     EngineConfig config_;
@@ -143,6 +149,7 @@ private:
     std::vector<FrameService*> services_;
     std::vector<std::unique_ptr<FrameService>> owned_services_;
     std::optional<std::string> pending_scene_;
+    BackgroundLoader background_;  // its worker touches only files and its own operations
     Timeline* timeline_ = nullptr;
     struct TimedDestroy {
         Handle target;

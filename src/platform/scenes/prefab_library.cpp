@@ -1,8 +1,5 @@
 #include "platform/scenes/prefab_library.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <fmt/format.h>
 
 #include "platform/core/field_codec.h"
@@ -29,20 +26,25 @@ std::unique_ptr<Prefab> PrefabLibrary::read(std::string_view name, FileContext& 
     prefab->name = std::string(name);
     prefab->file_name = prefab->name + ".json";
     const auto file = dir_ / prefab->file_name;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    SourceFile source;
+    if (preloaded_) {
+        auto found = preloaded_->find(name);
+        source = found != preloaded_->end() ? found->second : read_source_file(file);
+    } else {
+        source = read_source_file(file);
+    }
+    if (!source.readable) {
         at.error(path + "/prefab", fmt::format("no prefab '{}' ({} cannot be read)", name, file.string()));
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     // Problems with the file itself are named by the prefab file and the instance that uses it.
     FileContext file_ctx(at.state(), prefab->file_name, at.chain_at(path), at.scope());
-    std::string parse_problem;
-    if (!parse_json(text, prefab->doc, parse_problem)) {
-        file_ctx.error("", parse_problem);
+    if (!source.parse_problem.empty()) {
+        file_ctx.error("", source.parse_problem);
         return nullptr;
     }
+    prefab->doc = std::move(source.doc);
     const json& doc = prefab->doc;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         file_ctx.error("", "expected {\"prefab\": \"<name>\", \"objects\": [...]}");

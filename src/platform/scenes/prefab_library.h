@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/core/registry.h"
+#include "platform/scenes/scene_source.h"
 
 namespace nw {
 
@@ -24,6 +25,9 @@ struct Prefab {
 class PrefabLibrary {
 public:
     explicit PrefabLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    // Prefab files already read (by a background load) are taken from `preloaded`.
+    PrefabLibrary(std::filesystem::path dir, const std::map<std::string, SourceFile, std::less<>>* preloaded)
+        : dir_(std::move(dir)), preloaded_(preloaded) {}
 
     // The prefab `name`, for the instance written at `path` of `at`; nullptr after an error
     // line when it cannot be used. A name is letters, digits, '_' and '-', never a path.
@@ -33,6 +37,7 @@ private:
     std::unique_ptr<Prefab> read(std::string_view name, FileContext& at, const std::string& path);
 
     std::filesystem::path dir_;
+    const std::map<std::string, SourceFile, std::less<>>* preloaded_ = nullptr;
     std::map<std::string, std::unique_ptr<Prefab>, std::less<>> cache_;  // nullptr: unusable
 };
 

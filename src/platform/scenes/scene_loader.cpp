@@ -1,7 +1,5 @@
 #include "platform/scenes/scene_loader.h"
 
-#include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 
@@ -12,6 +10,7 @@
 #include "platform/scenes/load_context.h"
 #include "platform/scenes/prefab_library.h"
 #include "platform/scenes/scene_builder.h"
+#include "platform/scenes/scene_source.h"
 
 namespace nw {
 
@@ -47,14 +46,9 @@ void check_top_keys(const json& doc, std::string_view file_name, FileContext& ct
 
 }  // namespace
 
-int load_scene_json(Scene& scene, std::string_view json_text, std::string_view file_name,
-                    const std::filesystem::path& prefab_dir) {
-    json doc;
-    std::string problem;
-    if (!parse_json(json_text, doc, problem)) {
-        log::errorf("{}: {}", file_name, problem);
-        return -1;
-    }
+namespace {
+
+int load_scene_doc(Scene& scene, const json& doc, std::string_view file_name, PrefabLibrary& prefabs) {
     LoadState state(&scene.engine().assets());
     FileContext& ctx = state.add_context(std::string(file_name), "", state.add_scope(IdScope{}));
     if (!doc.is_object() || !doc.contains("objects")) {
@@ -62,8 +56,6 @@ int load_scene_json(Scene& scene, std::string_view json_text, std::string_view f
         return state.problems();
     }
     check_top_keys(doc, file_name, ctx);
-
-    PrefabLibrary prefabs(prefab_dir);
     {
         // Every object and component first, then the references, then the hooks.
         BatchScope batch(scene);
@@ -73,15 +65,49 @@ int load_scene_json(Scene& scene, std::string_view json_text, std::string_view f
     return state.problems();
 }
 
-int load_scene_file(Scene& scene, const std::filesystem::path& path, const std::filesystem::path& prefab_dir) {
-    const std::string file_name = path.filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log::errorf("{}: cannot read the scene file ({})", file_name, path.string());
+}  // namespace
+
+int load_scene_json(Scene& scene, std::string_view json_text, std::string_view file_name,
+                    const std::filesystem::path& prefab_dir) {
+    json doc;
+    std::string problem;
+    if (!parse_json(json_text, doc, problem)) {
+        log::errorf("{}: {}", file_name, problem);
         return -1;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return load_scene_json(scene, text, file_name, prefab_dir);
+    PrefabLibrary prefabs(prefab_dir);
+    return load_scene_doc(scene, doc, file_name, prefabs);
+}
+
+int load_scene_source(Scene& scene, const SceneSource& source, const std::filesystem::path& prefab_dir) {
+    if (!source.scene.readable) {
+        log::errorf("{}: cannot read the scene file ({})", source.file_name, source.path.string());
+        return -1;
+    }
+    if (!source.scene.parse_problem.empty()) {
+        log::errorf("{}: {}", source.file_name, source.scene.parse_problem);
+        return -1;
+    }
+    PrefabLibrary prefabs(prefab_dir, &source.prefabs);
+    return load_scene_doc(scene, source.scene.doc, source.file_name, prefabs);
+}
+
+int load_scene_file(Scene& scene, const std::filesystem::path& path, const std::filesystem::path& prefab_dir) {
+    SceneSource source;
+    source.path = path;
+    source.file_name = path.filename().string();
+    source.scene = read_source_file(path);
+    // Prefabs are read as the instances ask for them.
+    if (!source.scene.readable) {
+        log::errorf("{}: cannot read the scene file ({})", source.file_name, path.string());
+        return -1;
+    }
+    if (!source.scene.parse_problem.empty()) {
+        log::errorf("{}: {}", source.file_name, source.scene.parse_problem);
+        return -1;
+    }
+    PrefabLibrary prefabs(prefab_dir);
+    return load_scene_doc(scene, source.scene.doc, source.file_name, prefabs);
 }
 
 }  // namespace nw

@@ -16,5 +16,9 @@ class Scene;
 int load_scene_file(Scene& scene, const std::filesystem::path& path, const std::filesystem::path& prefab_dir);
 int load_scene_json(Scene& scene, std::string_view json_text, std::string_view file_name,
                     const std::filesystem::path& prefab_dir);
+// The same from files already read and parsed (a background load's work); prefabs it did not
+// read are read from `prefab_dir` as usual.
+struct SceneSource;
+int load_scene_source(Scene& scene, const SceneSource& source, const std::filesystem::path& prefab_dir);
 
 }  // namespace nw
