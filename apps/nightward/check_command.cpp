@@ -1,5 +1,5 @@
 // nightward check: loads every scene of the build list, each into a fresh scene without running
-// a frame, and one instance of every prefab file. Every problem is an error line of the log; a
+// a frame, one instance of every prefab file, and every asset file. Every problem is an error line of the log; a
 // summary line counts them.
 
 #include <algorithm>
@@ -24,9 +24,9 @@ struct CheckOptions {
     std::string content;
 };
 
-// The prefab files: every .json file directly in the prefab folder, in name order (prefab
-// names are never paths, so files in subfolders cannot be used and are not checked).
-std::vector<std::filesystem::path> prefab_files(const std::filesystem::path& dir) {
+// Every .json file directly in a folder, in name order (prefab and asset names are never
+// paths, so files in subfolders cannot be used and are not checked).
+std::vector<std::filesystem::path> json_files(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
@@ -43,6 +43,15 @@ void check_prefab(Engine& engine, const std::filesystem::path& file) {
     const json one_instance = {{"objects", json::array({{{"prefab", name}, {"id", "prefab"}}})}};
     Scene& scene = engine.reset_scene("prefab " + name);
     load_scene_json(scene, one_instance.dump(), "nightward check", engine.build_list().prefab_dir());
+}
+
+// Every asset file of every registered asset type, so assets no scene uses yet are checked too.
+void check_assets(Engine& engine) {
+    for (const TypeInfo* type : Registry::instance().types()) {
+        if (type->asset_folder.empty()) continue;
+        for (const auto& file : json_files(engine.assets().dir() / type->asset_folder))
+            type->load_asset(engine.assets(), file.stem().string());
+    }
 }
 
 int run_check(const CheckOptions& o) {
@@ -62,7 +71,8 @@ int run_check(const CheckOptions& o) {
             if (!engine.start_scene(name) && capture.count(LogLevel::Error) == before)
                 log::errorf("scene '{}' could not be loaded", name);
         }
-        for (const auto& file : prefab_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
+        for (const auto& file : json_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
+        check_assets(engine);
     }
     const int problems = capture.count(LogLevel::Error);
     fmt::print("check: {} scenes, {} problems\n", scenes, problems);

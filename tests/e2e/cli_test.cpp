@@ -277,9 +277,9 @@ TEST_F(Cli, SimWritesOneSnapshotPerRequestedFrameWithObjectsAndFields) {
 TEST_F(Cli, CheckNamesEveryProblemAndExitsOne) {
     Outcome r = run({"check", "--content", broken});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 5 problems"}));
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 6 problems"}));
     const std::vector<std::string> errors = lines_of(r.err);
-    EXPECT_EQ(errors.size(), 5u) << r.err;
+    EXPECT_EQ(errors.size(), 6u) << r.err;
     auto has = [&](const std::string& a, const std::string& b) {
         return std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
             return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
@@ -291,6 +291,8 @@ TEST_F(Cli, CheckNamesEveryProblemAndExitsOne) {
     EXPECT_TRUE(has("Lamp.json", "not JSON")) << r.err;
     // A prefab that parses is still loaded, so its contents are checked too.
     EXPECT_TRUE(has("Chair.json: /objects/0/components/0", "Rocking")) << r.err;
+    // Asset files are checked even when no scene uses them.
+    EXPECT_TRUE(has("stuck.json: /tracks/0/keys/1", "")) << r.err;
 }
 
 TEST_F(Cli, CheckOnSoundContentExitsZero) {

@@ -186,6 +186,12 @@ const TypeInfo& type_of() {
                 t.create = [] () -> std::unique_ptr<Component> { return std::make_unique<T>(); };
             }
         }
+        if constexpr (requires { T::folder; }) {
+            t.asset_folder = std::string(T::folder);
+            t.load_asset = [](AssetLibrary& library, std::string_view name) -> Asset* {
+                return library.template get<T>(name);
+            };
+        }
         Describe<T> d(t);
         T::describe(d);
         return t;

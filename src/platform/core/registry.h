@@ -39,6 +39,7 @@ class Component;
 class LoadContext;
 class CloneMap;
 class AssetLibrary;
+class Asset;
 struct TypeInfo;
 
 struct OpInfo {
@@ -76,6 +77,9 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     bool is_component = false;
     std::function<std::unique_ptr<Component>()> create;  // components only
+    // Assets only: their folder under content/assets, and a load by name from a library.
+    std::string asset_folder;
+    std::function<Asset*(AssetLibrary& library, std::string_view name)> load_asset;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
