@@ -1,0 +1,45 @@
+#pragma once
+// Light: a scene light the window draws. Headless it is a model only: the game sets its
+// colour, intensity and enabled flag (the component's own "enabled", bindable on every
+// component), and the drawing reads them each frame.
+
+#include <string_view>
+
+#include "platform/core/color.h"
+#include "platform/core/component.h"
+
+namespace nw {
+
+enum class LightType { Directional, Point, Spot };
+enum class LightShadows { None, Hard, Soft };
+
+template <>
+struct EnumNames<LightType> {
+    static constexpr std::string_view type_name = "LightType";
+    static constexpr std::string_view names[] = {"Directional", "Point", "Spot"};
+};
+template <>
+struct EnumNames<LightShadows> {
+    static constexpr std::string_view type_name = "LightShadows";
+    static constexpr std::string_view names[] = {"None", "Hard", "Soft"};
+};
+
+class Light : public Component {
+    NW_COMPONENT(Light)
+
+    // Widest cone a spot light may have, in degrees.
+    static constexpr float max_spot_angle = 179;
+
+    LightType type = LightType::Point;
+    Color color = Color::white();
+    float intensity = 1;
+    float range = 10;       // metres; point and spot lights
+    float spot_angle = 30;  // full cone angle in degrees; spot lights
+    LightShadows shadows = LightShadows::None;
+
+    // Values the drawing cannot use (a negative intensity or range, a cone outside
+    // 0..max_spot_angle) are reported once, with the value used instead.
+    void on_create() override;
+};
+
+}  // namespace nw
