@@ -11,7 +11,11 @@ namespace nw {
 
 // [SECTION] creation and lookup
 
-Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+namespace {
+unsigned long long next_scene_serial = 1;
+}
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)), serial_(next_scene_serial++) {}
 
 Scene::~Scene() {
     // Anything still here is freed without hooks (close() runs the teardown hooks).

@@ -24,6 +24,9 @@ public:
 
     const std::string& name() const { return name_; }
     Engine& engine() const { return engine_; }
+    // Unique for every scene of the run: services tell a new scene from an old one by it,
+    // since a new scene may reuse an old one's address.
+    unsigned long long serial() const { return serial_; }
 
     SceneObject* create_object(std::string name, SceneObject* parent = nullptr);
     // Deep copy of `original` and its children with their components; references inside the
@@ -98,6 +101,7 @@ private:
 
     Engine& engine_;
     std::string name_;
+    unsigned long long serial_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
 
     int batch_depth_ = 0;

@@ -14,7 +14,7 @@ RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
 void RenderWorld::scene_started(Scene& scene) { look_at(scene); }
 
 void RenderWorld::look_at(Scene& scene) {
-    scene_ = &scene;
+    scene_serial_ = scene.serial();
     defaults_ = RenderSettings{};
     auto all = scene.find_objects_of_type<SceneRenderSettings>(true);
     found_ = Ref<SceneRenderSettings>(all.empty() ? nullptr : all.front());
@@ -24,11 +24,11 @@ void RenderWorld::look_at(Scene& scene) {
 }
 
 void RenderWorld::offer(SceneRenderSettings& candidate) {
-    if (&candidate.scene() == scene_ && !found_) found_ = Ref<SceneRenderSettings>(&candidate);
+    if (candidate.scene().serial() == scene_serial_ && !found_) found_ = Ref<SceneRenderSettings>(&candidate);
 }
 
 SceneRenderSettings* RenderWorld::scene_settings() {
-    if (&engine_.scene() != scene_) look_at(engine_.scene());
+    if (engine_.scene().serial() != scene_serial_) look_at(engine_.scene());
     return found_.get();
 }
 

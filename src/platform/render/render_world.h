@@ -33,7 +33,7 @@ private:
     void look_at(Scene& scene);
 
     Engine& engine_;
-    const Scene* scene_ = nullptr;
+    unsigned long long scene_serial_ = 0;  // the scene looked at
     Ref<SceneRenderSettings> found_;
     RenderSettings defaults_;
 };
