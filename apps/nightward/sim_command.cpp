@@ -21,6 +21,7 @@
 #include "platform/input/timeline.h"
 #include "platform/scenes/build_list.h"
 #include "platform/scenes/snapshot.h"
+#include "platform/services/ads_package.h"
 #include "platform/store/settings_store.h"
 
 namespace nw::cli {
@@ -41,6 +42,7 @@ struct SimOptions {
     std::string content;
     std::vector<long long> snapshots;
     std::string snapshot_out;
+    std::optional<std::string> ads_policy;
 };
 
 // The number of frames to run, or nullopt after a usage error line.
@@ -105,6 +107,12 @@ int run_sim(const SimOptions& o) {
     if (!snapshots_at) return exit_usage;
     auto seed = seed_value(o.seed);
     if (!seed) return exit_usage;
+    std::optional<AdsPolicy> ads_policy;
+    if (o.ads_policy) {
+        std::string problem;
+        ads_policy = AdsPolicy::parse(*o.ads_policy, &problem);
+        if (!ads_policy) return usage_error(command, fmt::format("--ads-policy: {}", problem));
+    }
 
     auto content = resolve_content_dir(o.content, command);
     if (!content) return exit_usage;
@@ -162,6 +170,7 @@ int run_sim(const SimOptions& o) {
     config.fps = o.fps;
     config.seed = *seed;
     Engine engine(config);
+    if (ads_policy) AdsPackage::instance(engine).settings().policy = *ads_policy;
     if (!engine.start_scene(scene)) return exit_failed;  // the loader said why the file cannot be used
     if (timeline) engine.set_timeline(&*timeline);
 
@@ -210,6 +219,9 @@ Command add_sim_command(CLI::App& app) {
                                 ->type_name("FRAME[,FRAME...]");
     CLI::Option* snapshot_out =
         sim->add_option("--snapshot-out", o->snapshot_out, "JSON file the snapshots go to")->type_name("FILE");
+    sim->add_option("--ads-policy", o->ads_policy,
+                    "How ads behave: no-fill, complete:SECONDS or close-early:SECONDS (real time; default complete:3)")
+        ->type_name("POLICY");
     snapshot->needs(snapshot_out);
     snapshot_out->needs(snapshot);
     return {sim, [o] { return run_sim(*o); }};

@@ -8,13 +8,24 @@
 #include "platform/core/scene_object.h"
 #include "platform/fpkit/first_person_player.h"
 #include "platform/fpkit/weapon.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_mesh_settings.h"
+#include "platform/nav/nav_world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
+#include "platform/services/ads_package.h"
+#include "platform/services/application.h"
+#include "platform/services/cross_promotion.h"
 #include "platform/services/debug_log.h"
+#include "platform/services/online_services.h"
 #include "platform/services/ticker.h"
+#include "platform/services/tween_system.h"
 
 namespace nw {
 
@@ -34,11 +45,25 @@ void register_platform_types() {
     type_of<SceneRenderSettings>();
     type_of<FirstPersonPlayer>();
     type_of<Weapon>();
+    type_of<Collider>();
+    type_of<BoxCollider>();
+    type_of<SphereCollider>();
+    type_of<CapsuleCollider>();
+    type_of<RigidBody>();
+    type_of<NavAgent>();
+    type_of<NavMeshSettings>();
 }
 
 void install_platform_services(Engine& engine) {
     // One line per service, in frame order.
+    engine.add_service(std::make_unique<PhysicsWorld>());
+    engine.add_service(std::make_unique<AdsPackage>(engine));
+    engine.add_service(std::make_unique<CrossPromotion>(engine));
+    engine.add_service(std::make_unique<OnlineServices>(engine));
+    engine.add_service(std::make_unique<Application>(engine));
     engine.add_service(std::make_unique<AnimationSystem>());
+    engine.add_service(std::make_unique<NavWorld>());
+    engine.add_service(std::make_unique<TweenSystem>());
     engine.add_service(std::make_unique<RenderWorld>(engine));
 }
 

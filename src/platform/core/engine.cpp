@@ -83,7 +83,7 @@ bool Engine::build_scene(Scene& scene) {
         return false;
     }
     int problems = load_scene_file(scene, *file, build_list_.prefab_dir());
-    for (FrameService* s : services_) s->scene_started(scene);
+    each_service([&](FrameService& s) { s.scene_started(scene); });
     return problems >= 0;
 }
 
@@ -111,7 +111,7 @@ void Engine::activate_background_load() {
     SceneSource source = background_.take_source(*op);
     Scene& scene = reset_scene(op->scene_name());
     load_scene_source(scene, source, build_list_.prefab_dir());
-    for (FrameService* s : services_) s->scene_started(scene);
+    each_service([&](FrameService& s) { s.scene_started(scene); });
     background_.finish(op);
 }
 
@@ -153,7 +153,7 @@ void Engine::run_frame(double real_dt) {
 
     // 1. timeline actions, input, dispatched handlers
     sample_input();
-    for (FrameService* s : services_) s->frame_start(*scene_);
+    each_service([&](FrameService& s) { s.frame_start(*scene_); });
 
     // 2. start hooks
     scene_->run_start_step();
@@ -162,7 +162,7 @@ void Engine::run_frame(double real_dt) {
     while (clock_.take_fixed_step()) {
         clock_.set_in_fixed_step(true);
         scene_->run_physics_step_hooks();
-        for (FrameService* s : services_) s->physics_step(*scene_, static_cast<float>(FrameClock::fixed_step));
+        each_service([&](FrameService& s) { s.physics_step(*scene_, static_cast<float>(FrameClock::fixed_step)); });
         clock_.set_in_fixed_step(false);
     }
 
@@ -175,9 +175,9 @@ void Engine::run_frame(double real_dt) {
     delayed_calls_.run_due();
 
     // 6. frame services, GUI pass, drawing
-    for (FrameService* s : services_) s->late_frame(*scene_);
+    each_service([&](FrameService& s) { s.late_frame(*scene_); });
     scene_->run_gui_pass();
-    for (FrameService* s : services_) s->draw(*scene_);
+    each_service([&](FrameService& s) { s.draw(*scene_); });
 
     // 7. end of frame
     routines_.resume_end_of_frame();

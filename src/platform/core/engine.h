@@ -135,6 +135,11 @@ private:
     void change_scene();
     bool build_scene(Scene& scene);
     void activate_background_load();
+    // Calls `fn` for every service; a service added meanwhile is called too, none is skipped.
+    template <class F>
+    void each_service(F&& fn) {
+        for (size_t i = 0; i < services_.size(); ++i) fn(*services_[i]);
+    }
     void run_due_destroys();
 
     EngineConfig config_;

@@ -1,0 +1,168 @@
+#include "platform/physics/collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+namespace nw {
+
+namespace {
+
+Vec3 abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float max_of(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+std::string text(Vec3 v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void Collider::describe(Describe<Collider>& d) {
+    d.field("is_trigger", &Collider::is_trigger, false);
+    d.field("center", &Collider::center, Vec3{});
+}
+
+Collider::~Collider() {
+    // Freed without its on_disable (a scene dropped without teardown): forget it quietly.
+    if (world_) world_->forget(*this);
+}
+
+RigidBody* Collider::attached_body() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (RigidBody* body = o->get_component<RigidBody>(); body && body->is_active_and_enabled()) return body;
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    const Transform& t = transform();
+    const Vec3 at = t.transform_point(center);
+    const Quat turn = t.rotation();
+    const ColliderShape s = shape(t.lossy_scale());
+    Vec3 half;
+    switch (s.kind) {
+        case ShapeKind::Box: half = s.half_extents; break;
+        case ShapeKind::Sphere: half = {s.radius, s.radius, s.radius}; break;
+        case ShapeKind::Capsule:
+            half = {s.radius, s.radius, s.radius};
+            (s.axis == 0 ? half.x : s.axis == 2 ? half.z : half.y) = s.height * 0.5f;
+            break;
+    }
+    // The box around the turned box: each local axis adds its absolute world extent.
+    const Vec3 extent = abs(turn * Vec3{half.x, 0, 0}) + abs(turn * Vec3{0, half.y, 0}) + abs(turn * Vec3{0, 0, half.z});
+    return {at - extent, at + extent};
+}
+
+void Collider::on_enable() {
+    world_ = engine().service<PhysicsWorld>();
+    if (world_) world_->add_collider(*this);
+}
+
+void Collider::on_disable() {
+    // Leaves for whatever this collider was in (or held) are sent from here, while the
+    // object and its hierarchy can still be read.
+    if (PhysicsWorld* world = world_) world->remove_collider(*this);
+}
+
+void Collider::report_field(const char* field, const std::string& was, const std::string& used) const {
+    log::errorf("Scene '{}', object '{}': {} '{}' is {}; using {}", scene().name(), object().name(), type_info().name,
+                field, was, used);
+}
+
+// [SECTION] box
+
+void BoxCollider::describe(Describe<BoxCollider>& d) {
+    d.base<Collider>();
+    d.field("size", &BoxCollider::size, Vec3::one());
+}
+
+ColliderShape BoxCollider::shape(Vec3 world_scale) const {
+    ColliderShape s;
+    s.kind = ShapeKind::Box;
+    s.half_extents = abs(scale(size, world_scale)) * 0.5f;
+    return s;
+}
+
+void BoxCollider::check_fields() {
+    if (!finite(size)) {
+        report_field("size", "not a number", "(1, 1, 1)");
+        size = Vec3::one();
+    } else if (size.x < 0 || size.y < 0 || size.z < 0) {
+        report_field("size", "negative " + text(size), text(abs(size)));
+        size = abs(size);
+    }
+}
+
+// [SECTION] sphere
+
+void SphereCollider::describe(Describe<SphereCollider>& d) {
+    d.base<Collider>();
+    d.field("radius", &SphereCollider::radius, 0.5f);
+}
+
+ColliderShape SphereCollider::shape(Vec3 world_scale) const {
+    ColliderShape s;
+    s.kind = ShapeKind::Sphere;
+    s.radius = std::fabs(radius) * std::max(max_of(world_scale.x, world_scale.y), std::fabs(world_scale.z));
+    return s;
+}
+
+void SphereCollider::check_fields() {
+    if (!std::isfinite(radius)) {
+        report_field("radius", "not a number", "0.5");
+        radius = 0.5f;
+    } else if (radius < 0) {
+        report_field("radius", fmt::format("negative ({})", radius), fmt::format("{}", -radius));
+        radius = -radius;
+    }
+}
+
+// [SECTION] capsule
+
+void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
+    d.base<Collider>();
+    d.field("radius", &CapsuleCollider::radius, 0.5f);
+    d.field("height", &CapsuleCollider::height, 2.0f);
+    d.field("direction", &CapsuleCollider::direction, 1);
+}
+
+ColliderShape CapsuleCollider::shape(Vec3 world_scale) const {
+    ColliderShape s;
+    s.kind = ShapeKind::Capsule;
+    s.axis = direction >= 0 && direction <= 2 ? direction : 1;
+    const float along = s.axis == 0 ? world_scale.x : s.axis == 2 ? world_scale.z : world_scale.y;
+    const float across = s.axis == 0   ? max_of(world_scale.y, world_scale.z)
+                         : s.axis == 2 ? max_of(world_scale.x, world_scale.y)
+                                       : max_of(world_scale.x, world_scale.z);
+    s.radius = std::fabs(radius) * across;
+    // A capsule is never shorter than its two caps.
+    s.height = std::max(std::fabs(height * along), 2 * s.radius);
+    return s;
+}
+
+void CapsuleCollider::check_fields() {
+    if (!std::isfinite(radius)) {
+        report_field("radius", "not a number", "0.5");
+        radius = 0.5f;
+    } else if (radius < 0) {
+        report_field("radius", fmt::format("negative ({})", radius), fmt::format("{}", -radius));
+        radius = -radius;
+    }
+    if (!std::isfinite(height)) {
+        report_field("height", "not a number", "2");
+        height = 2;
+    } else if (height < 0) {
+        report_field("height", fmt::format("negative ({})", height), fmt::format("{}", -height));
+        height = -height;
+    }
+    if (direction < 0 || direction > 2) {
+        report_field("direction", fmt::format("{} (not 0, 1 or 2 for x, y, z)", direction), "1 (y)");
+        direction = 1;
+    }
+}
+
+}  // namespace nw

@@ -1,0 +1,820 @@
+#include "platform/physics/physics_backend.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/rigid_body.h"
+
+namespace nw {
+
+namespace {
+
+// Broadphase groups: dynamic bodies meet everything solid; static and kinematic solids meet
+// only dynamic bodies; triggers meet nothing there (their overlaps are asked for after the step).
+constexpr int group_dynamic = 1;
+constexpr int group_static = 2;
+constexpr int group_trigger = 4;
+
+btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    bool operator==(const Pose&) const = default;
+};
+btTransform to_bt(const Pose& p) { return btTransform(to_bt(p.rotation), to_bt(p.position)); }
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// A transform broken by a division by zero somewhere must not reach the library.
+bool finite(const Pose& p) {
+    return finite(p.position) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
+           std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+Pose or_origin(const Pose& p) { return finite(p) ? p : Pose{}; }
+
+// Where a collider's shape sits in the world: its centre and its object's rotation.
+Pose world_pose(const Collider& c) {
+    const Transform& t = c.transform();
+    return {t.transform_point(c.center), t.rotation()};
+}
+
+// `p` expressed in the frame `frame`.
+Pose relative_to(const Pose& frame, const Pose& p) {
+    const Quat back = frame.rotation.conjugate();
+    return {back * (p.position - frame.position), back * p.rotation};
+}
+
+// The world scale; exact, and cheap, for an object without a parent.
+Vec3 world_scale(const Transform& t) { return t.parent() ? t.lossy_scale() : t.local_scale(); }
+
+// Where a body's collider sits in the body's frame. On the body's own object that is just
+// its scaled centre, exactly, with no turn.
+Pose pose_in_body(const Collider& c, const RigidBody& rb, const Pose& body_pose) {
+    if (&c.object() == &rb.object()) return {scale(c.center, world_scale(c.transform())), Quat::identity()};
+    return relative_to(body_pose, world_pose(c));
+}
+
+// What a library object's user pointer stands for.
+enum class Kind { Solid, Child, Trigger, Body };
+
+struct Entity {
+    Kind kind;
+};
+
+struct BodyRec;
+
+// One registered collider. Solid: its own static (or, once moved, kinematic) library body.
+// Child: a part of its rigid body's compound shape. Trigger: its own library object that
+// pushes nothing and only answers the overlap query after the step.
+struct ShapeRec : Entity {
+    Collider* collider = nullptr;
+    std::uint64_t id = 0;
+    std::unique_ptr<btCollisionShape> shape;  // user pointer: this record
+    ColliderShape built;
+    std::unique_ptr<btCollisionObject> object;  // Solid and Trigger
+    BodyRec* body = nullptr;  // Child: the body holding it; Trigger: the body it rides on
+    bool placed = false;
+    bool kinematic = false;
+    Pose pose;  // last pose given to the library (Child: relative to its body)
+};
+
+// One registered rigid body with the solid colliders attached to it.
+struct BodyRec : Entity {
+    RigidBody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ShapeRec*> children;  // in compound order
+    bool rebuild = true;
+    bool in_world = false;
+    bool kinematic = false;
+    float mass = 0;
+    bool gravity = true;
+    Vec3 angular_factor;
+    Pose pose;  // last world pose synced with the object
+    Vec3 read_velocity;
+    Vec3 read_angular_velocity;
+    Vec3 pre_velocity;  // what the step started from
+    bool moved = false;
+    std::optional<Pose> kinematic_target;
+};
+
+std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s) {
+    // Degenerate sizes (a zero scale axis) become very thin rather than empty.
+    constexpr float thinnest = 0.0005f;
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            const Vec3 h{std::max(s.half_extents.x, thinnest), std::max(s.half_extents.y, thinnest),
+                         std::max(s.half_extents.z, thinnest)};
+            return std::make_unique<btBoxShape>(to_bt(h));
+        }
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, thinnest));
+        case ShapeKind::Capsule: {
+            const float r = std::max(s.radius, thinnest);
+            const float cylinder = std::max(0.0f, s.height - 2 * r);
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return std::make_unique<btSphereShape>(thinnest);
+}
+
+// Shapes built from world scales that only differ by rounding (a turning body) are the same.
+bool same_shape(const ColliderShape& a, const ColliderShape& b) {
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-5f * (1 + std::fabs(x)); };
+    return a.kind == b.kind && a.axis == b.axis && near(a.radius, b.radius) && near(a.height, b.height) &&
+           near(a.half_extents.x, b.half_extents.x) && near(a.half_extents.y, b.half_extents.y) &&
+           near(a.half_extents.z, b.half_extents.z);
+}
+
+bool moves_as_body(const ShapeRec& s) { return s.body != nullptr || s.collider->driven_kinematically; }
+
+// A collider destroyed this frame stays registered until its teardown but is already absent.
+bool present(const ShapeRec& s) { return s.collider->alive(); }
+
+bool layer_in(std::uint32_t mask, const ShapeRec& s) { return LayerMask::contains(mask, s.collider->object().layer()); }
+
+const Entity* entity_of(const btCollisionObject* o) { return o ? static_cast<const Entity*>(o->getUserPointer()) : nullptr; }
+
+// The collider behind a library object; for a body, the part at `child` of its compound
+// (or the part whose shape is `shape`).
+ShapeRec* shape_of(const btCollisionObject* object, const btCollisionShape* shape, int child) {
+    if (shape && shape->getUserPointer()) return static_cast<ShapeRec*>(shape->getUserPointer());
+    const Entity* e = entity_of(object);
+    if (!e) return nullptr;
+    if (e->kind != Kind::Body) return const_cast<ShapeRec*>(static_cast<const ShapeRec*>(e));
+    auto* b = static_cast<const BodyRec*>(e);
+    if (child >= 0 && static_cast<size_t>(child) < b->children.size()) return b->children[static_cast<size_t>(child)];
+    return b->children.empty() ? nullptr : b->children.front();
+}
+
+}  // namespace
+
+// [SECTION] the mirror
+
+struct PhysicsBackend::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity;
+
+    std::unordered_map<const Collider*, std::unique_ptr<ShapeRec>> shapes;
+    std::vector<ShapeRec*> shape_list;
+    std::unordered_map<const RigidBody*, std::unique_ptr<BodyRec>> bodies;
+    std::vector<BodyRec*> body_list;
+    // Shapes replaced or unregistered while a body's compound may still point to them; freed
+    // once the compounds have been rebuilt.
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    std::uint64_t next_id = 1;
+    bool topology_dirty = false;
+
+    explicit Impl(Vec3 g) : gravity(g) {
+        world.setGravity(to_bt(g));
+        // Static and sleeping things keep their boxes; what moves is updated where it moves.
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ~Impl() {
+        for (ShapeRec* s : shape_list) unplace(*s);
+        for (BodyRec* b : body_list)
+            if (b->in_world) world.removeRigidBody(b->body.get());
+    }
+
+    BodyRec* find(const RigidBody* rb) {
+        auto it = bodies.find(rb);
+        return it == bodies.end() ? nullptr : it->second.get();
+    }
+
+    // Builds the library shape when there is none or the collider's shape changed.
+    bool refresh_shape(ShapeRec& s) {
+        s.collider->check_fields();
+        const ColliderShape want = s.collider->shape(world_scale(s.collider->transform()));
+        if (s.shape && same_shape(want, s.built)) return false;
+        s.built = want;
+        std::unique_ptr<btCollisionShape> fresh = make_shape(want);
+        fresh->setUserPointer(&s);
+        if (s.object) {
+            s.object->setCollisionShape(fresh.get());
+            if (s.object->getBroadphaseHandle()) {
+                broadphase.getOverlappingPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), &dispatcher);
+                world.updateSingleAabb(s.object.get());
+            }
+        }
+        if (s.shape) retired.push_back(std::move(s.shape));
+        s.shape = std::move(fresh);
+        return true;
+    }
+
+    void make_kinematic(ShapeRec& s) {
+        s.kinematic = true;
+        s.object->setCollisionFlags(s.object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        s.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+
+    void place(ShapeRec& s) {
+        refresh_shape(s);
+        s.placed = true;
+        if (s.kind == Kind::Child) {
+            s.body->children.push_back(&s);
+            s.body->rebuild = true;
+            return;
+        }
+        s.pose = or_origin(world_pose(*s.collider));
+        if (s.kind == Kind::Solid) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setWorldTransform(to_bt(s.pose));
+            body->setInterpolationWorldTransform(to_bt(s.pose));
+            body->setUserPointer(static_cast<Entity*>(&s));
+            s.object = std::move(body);
+            s.kinematic = false;
+            if (s.collider->driven_kinematically) make_kinematic(s);
+            world.addRigidBody(static_cast<btRigidBody*>(s.object.get()), group_static, group_dynamic);
+        } else {
+            s.object = std::make_unique<btCollisionObject>();
+            s.object->setCollisionShape(s.shape.get());
+            s.object->setWorldTransform(to_bt(s.pose));
+            s.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            s.object->setActivationState(ISLAND_SLEEPING);
+            s.object->setUserPointer(static_cast<Entity*>(&s));
+            world.addCollisionObject(s.object.get(), group_trigger, 0);
+        }
+    }
+
+    void unplace(ShapeRec& s) {
+        if (!s.placed) return;
+        s.placed = false;
+        if (s.kind == Kind::Child) {
+            if (s.body) {
+                std::erase(s.body->children, &s);
+                s.body->rebuild = true;
+                topology_dirty = true;
+            }
+            return;
+        }
+        if (s.object) world.removeCollisionObject(s.object.get());
+        s.object.reset();
+    }
+
+    // Keeps the whole arrangement in step with the scene: which colliders are triggers, which
+    // belong to which body. Runs after registrations changed.
+    void ensure_topology() {
+        if (!topology_dirty) return;
+        topology_dirty = false;
+        for (ShapeRec* s : shape_list) {
+            RigidBody* rb = s->collider->attached_body();
+            BodyRec* owner = rb ? find(rb) : nullptr;
+            const Kind want = s->collider->is_trigger ? Kind::Trigger : owner ? Kind::Child : Kind::Solid;
+            if (s->placed && s->kind == want && s->body == owner) continue;
+            unplace(*s);
+            s->kind = want;
+            s->body = owner;
+            place(*s);
+        }
+        for (BodyRec* b : body_list)
+            if (b->rebuild) rebuild(*b);
+        topology_dirty = false;
+        retired.clear();
+    }
+
+    // [SECTION] bodies
+
+    btVector3 local_inertia(const BodyRec& b, float mass) const {
+        btVector3 inertia(0, 0, 0);
+        if (b.children.size() == 1 && b.children[0]->pose == Pose{})
+            b.children[0]->shape->calculateLocalInertia(mass, inertia);
+        else if (!b.children.empty())
+            b.compound->calculateLocalInertia(mass, inertia);
+        return inertia;
+    }
+
+    // Mass, gravity and rotation locks, as the component says now.
+    void apply_settings(BodyRec& b, bool force) {
+        RigidBody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        if (!b.kinematic && (force || rb.mass != b.mass)) {
+            body.setMassProps(rb.mass, local_inertia(b, rb.mass));
+            body.updateInertiaTensor();
+            b.mass = rb.mass;
+        }
+        if (force || rb.use_gravity != b.gravity) {
+            if (rb.use_gravity) {
+                body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+                body.setGravity(to_bt(gravity));
+            } else {
+                body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                body.setGravity(btVector3(0, 0, 0));
+            }
+            b.gravity = rb.use_gravity;
+        }
+        const Vec3 factor{rb.freeze_rotation || rb.freeze_rotation_x ? 0.0f : 1.0f,
+                          rb.freeze_rotation || rb.freeze_rotation_y ? 0.0f : 1.0f,
+                          rb.freeze_rotation || rb.freeze_rotation_z ? 0.0f : 1.0f};
+        if (force || !(factor == b.angular_factor)) {
+            body.setAngularFactor(to_bt(factor));
+            b.angular_factor = factor;
+        }
+    }
+
+    // Rebuilds the body's compound shape from its colliders and puts it (back) into the world.
+    void rebuild(BodyRec& b) {
+        RigidBody& rb = *b.rb;
+        rb.check_fields();
+        if (b.in_world) world.removeRigidBody(b.body.get());
+        b.in_world = false;
+        const Transform& t = rb.transform();
+        b.pose = or_origin({t.position(), t.rotation()});
+
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+        for (ShapeRec* c : b.children) {
+            refresh_shape(*c);
+            c->pose = or_origin(pose_in_body(*c->collider, rb, b.pose));
+            compound->addChildShape(to_bt(c->pose), c->shape.get());
+        }
+        if (!b.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound.get());
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserPointer(static_cast<Entity*>(&b));
+            b.body->setDamping(0, 0);  // drag is applied by the step itself
+            b.body->setSleepingThresholds(0.05f, 0.05f);
+        } else {
+            b.body->setCollisionShape(compound.get());
+        }
+        b.compound = std::move(compound);
+
+        b.kinematic = rb.is_kinematic;
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(ACTIVE_TAG);
+        }
+        apply_settings(b, true);
+        body.setWorldTransform(to_bt(b.pose));
+        body.setInterpolationWorldTransform(to_bt(b.pose));
+        if (!b.kinematic) {
+            body.setLinearVelocity(to_bt(rb.physics_state().velocity));
+            body.setAngularVelocity(to_bt(rb.physics_state().angular_velocity));
+            b.read_velocity = rb.physics_state().velocity;
+            b.read_angular_velocity = rb.physics_state().angular_velocity;
+            // Fast small bodies sweep a sphere so they do not pass through thin walls.
+            btVector3 lo, hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 size = hi - lo;
+            const float smallest = b.children.empty() ? 0.0f : std::min({size.x(), size.y(), size.z()});
+            body.setCcdMotionThreshold(smallest * 0.5f);
+            body.setCcdSweptSphereRadius(smallest * 0.4f);
+        }
+        const int mask = b.children.empty() ? 0 : b.kinematic ? group_dynamic : group_dynamic | group_static;
+        world.addRigidBody(&body, b.kinematic ? group_static : group_dynamic, mask);
+        b.in_world = true;
+        b.rebuild = false;
+    }
+
+    void sync_body_in(BodyRec& b, float dt) {
+        RigidBody& rb = *b.rb;
+        RigidBodyState& st = rb.physics_state();
+        rb.check_fields();
+        bool rebuild_needed = rb.is_kinematic != b.kinematic;
+        for (ShapeRec* c : b.children) rebuild_needed = refresh_shape(*c) || rebuild_needed;
+        if (rebuild_needed) rebuild(b);
+        apply_settings(b, false);
+        btRigidBody& body = *b.body;
+
+        const Transform& t = rb.transform();
+        Pose pose{t.position(), t.rotation()};
+        if (st.move_position) pose.position = *st.move_position;
+        if (st.move_rotation) pose.rotation = *st.move_rotation;
+        b.kinematic_target.reset();
+        if (b.kinematic && (st.move_position || st.move_rotation)) b.kinematic_target = pose;
+        st.move_position.reset();
+        st.move_rotation.reset();
+
+        // A transform written by code (or a move asked for): the body goes there.
+        b.moved = finite(pose) && !(pose == b.pose);
+        if (b.moved) {
+            body.setWorldTransform(to_bt(pose));
+            if (!b.kinematic) body.setInterpolationWorldTransform(to_bt(pose));
+            world.updateSingleAabb(&body);
+            b.pose = pose;
+        }
+        // Colliders on child objects that moved relative to the body.
+        for (size_t i = 0; i < b.children.size(); ++i) {
+            ShapeRec& c = *b.children[i];
+            const Pose rel = pose_in_body(*c.collider, rb, b.pose);
+            if (rel == c.pose || !finite(rel)) continue;
+            c.pose = rel;
+            b.compound->updateChildTransform(static_cast<int>(i), to_bt(rel), true);
+        }
+
+        if (!finite(st.velocity) || !finite(st.angular_velocity) || !finite(st.force)) {
+            log::errorf("Scene '{}', object '{}': RigidBody velocity or force is not a number; set to 0",
+                        rb.scene().name(), rb.object().name());
+            st.velocity = st.angular_velocity = st.force = Vec3{};
+        }
+        if (!b.kinematic) {
+            const float keep = std::max(0.0f, 1 - rb.drag * dt);
+            const float keep_turning = std::max(0.0f, 1 - rb.angular_drag * dt);
+            if (st.sleep_requested) st.velocity = st.angular_velocity = Vec3{};
+            const bool nudged = b.moved || st.wake_requested || !(st.force == Vec3{}) ||
+                                !(st.velocity == b.read_velocity) || !(st.angular_velocity == b.read_angular_velocity);
+            b.pre_velocity = st.velocity * keep;
+            body.setLinearVelocity(to_bt(b.pre_velocity));
+            // A frozen axis does not turn, whatever velocity code gave it.
+            st.angular_velocity = scale(st.angular_velocity, b.angular_factor);
+            body.setAngularVelocity(to_bt(st.angular_velocity * keep_turning));
+            if (!(st.force == Vec3{})) body.applyCentralForce(to_bt(st.force));
+            if (st.sleep_requested)
+                body.setActivationState(ISLAND_SLEEPING);
+            else if (nudged)
+                body.activate(true);
+        }
+        st.force = Vec3{};
+        st.sleep_requested = st.wake_requested = false;
+    }
+
+    void write_body_back(BodyRec& b) {
+        RigidBody& rb = *b.rb;
+        RigidBodyState& st = rb.physics_state();
+        btRigidBody& body = *b.body;
+        Transform& t = rb.transform();
+        if (b.kinematic) {
+            if (b.kinematic_target) {
+                t.set_position(b.kinematic_target->position);
+                t.set_rotation(b.kinematic_target->rotation);
+                b.pose = {t.position(), t.rotation()};
+                b.kinematic_target.reset();
+            }
+            st.velocity = from_bt(body.getLinearVelocity());
+            st.angular_velocity = from_bt(body.getAngularVelocity());
+            st.sleeping = false;
+            return;
+        }
+        if (body.isActive() || b.moved) {
+            const btTransform& tr = body.getWorldTransform();
+            t.set_position(from_bt(tr.getOrigin()));
+            t.set_rotation(from_bt(tr.getRotation()));
+            // What the transform reads back, so the next step sees no write by code.
+            b.pose = {t.position(), t.rotation()};
+        }
+        st.velocity = b.read_velocity = from_bt(body.getLinearVelocity());
+        st.angular_velocity = b.read_angular_velocity = from_bt(body.getAngularVelocity());
+        st.sleeping = !body.isActive();
+    }
+
+    // [SECTION] static colliders and triggers
+
+    // A static collider whose transform moved follows it as a kinematic object from then on,
+    // so it pushes dynamic bodies instead of appearing inside them.
+    void sync_solid_in(ShapeRec& s) {
+        refresh_shape(s);
+        const Pose pose = world_pose(*s.collider);
+        const bool moved = finite(pose) && !(pose == s.pose);
+        if ((moved || s.collider->driven_kinematically) && !s.kinematic) make_kinematic(s);
+        if (!moved) return;
+        s.object->setWorldTransform(to_bt(pose));
+        world.updateSingleAabb(s.object.get());
+        s.pose = pose;
+    }
+
+    void place_trigger(ShapeRec& s) {
+        refresh_shape(s);
+        const Pose pose = world_pose(*s.collider);
+        if (pose == s.pose || !finite(pose)) return;
+        s.object->setWorldTransform(to_bt(pose));
+        world.updateSingleAabb(s.object.get());
+        s.pose = pose;
+    }
+
+    Vec3 velocity_of(const btCollisionObject* o) const {
+        const Entity* e = entity_of(o);
+        if (e && e->kind == Kind::Body) {
+            auto* b = static_cast<const BodyRec*>(e);
+            if (!b->kinematic) return b->pre_velocity;
+        }
+        if (const btRigidBody* body = btRigidBody::upcast(o)) return from_bt(body->getLinearVelocity());
+        return {};
+    }
+};
+
+// [SECTION] queries' callbacks
+
+namespace {
+
+// Overlaps of one query object (a body, a collider driven by code, or a trigger riding on a
+// body) with the triggers around it, or, for a riding trigger, with everything around it.
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    const BodyRec* self_body;  // the body the query object is or rides on
+    bool triggers_only;
+    std::vector<TriggerOverlap>& out;
+    OverlapQuery(const btCollisionObject* s, const BodyRec* b, bool t, std::vector<TriggerOverlap>& o)
+        : self(s), self_body(b), triggers_only(t), out(o) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Entity* e = entity_of(other);
+        if (!e || other == self) return false;
+        if (e->kind == Kind::Body) return !triggers_only && e != self_body;
+        if (triggers_only && e->kind != Kind::Trigger) return false;
+        return !self_body || static_cast<const ShapeRec*>(e)->body != self_body;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool self_first = w0->getCollisionObject() == self;
+        const btCollisionObjectWrapper* mine = self_first ? w0 : w1;
+        const btCollisionObjectWrapper* theirs = self_first ? w1 : w0;
+        ShapeRec* a = shape_of(mine->getCollisionObject(), mine->getCollisionShape(), self_first ? i0 : i1);
+        ShapeRec* b = shape_of(theirs->getCollisionObject(), theirs->getCollisionShape(), self_first ? i1 : i0);
+        if (!a || !b || a == b || !present(*a) || !present(*b)) return 0;
+        if (!moves_as_body(*a) && !moves_as_body(*b)) return 0;
+        if (a->kind != Kind::Trigger && b->kind != Kind::Trigger) return 0;
+        // Parts of one object or of one body do not trigger each other.
+        if (&a->collider->object() == &b->collider->object() || (a->body && a->body == b->body)) return 0;
+        // The trigger comes first; of two triggers, the one registered first.
+        if (a->kind != Kind::Trigger || (b->kind == Kind::Trigger && b->id < a->id)) std::swap(a, b);
+        out.push_back({a->collider, b->collider, a->id, b->id});
+        return 0;
+    }
+};
+
+struct RayQuery : btCollisionWorld::RayResultCallback {
+    std::uint32_t mask;
+    bool hit_triggers;
+    ShapeRec* best = nullptr;
+    btVector3 normal{0, 0, 0};
+    RayQuery(std::uint32_t m, bool t) : mask(m), hit_triggers(t) {}
+
+    bool accepts(const ShapeRec& s) const {
+        return present(s) && layer_in(mask, s) && (hit_triggers || s.kind != Kind::Trigger);
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Entity* e = entity_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!e) return false;
+        if (e->kind == Kind::Body) return true;  // its parts are judged one by one
+        return accepts(*static_cast<const ShapeRec*>(e));
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ShapeRec* s = shape_of(r.m_collisionObject, nullptr, child);
+        if (!s || !accepts(*s)) return m_closestHitFraction;  // look further along the ray
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = s;
+        normal = normal_in_world ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct SphereQuery : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe;
+    std::uint32_t mask;
+    std::vector<ShapeRec*>& out;
+    SphereQuery(const btCollisionObject* p, std::uint32_t m, std::vector<ShapeRec*>& o) : probe(p), mask(m), out(o) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Entity* e = entity_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!e) return false;
+        return e->kind == Kind::Body || layer_in(mask, *static_cast<const ShapeRec*>(e));
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probe_first = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* w = probe_first ? w1 : w0;
+        ShapeRec* s = shape_of(w->getCollisionObject(), w->getCollisionShape(), probe_first ? i1 : i0);
+        if (s && present(*s) && layer_in(mask, *s)) out.push_back(s);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// [SECTION] the interface
+
+PhysicsBackend::PhysicsBackend(Vec3 gravity) : impl_(std::make_unique<Impl>(gravity)) {}
+
+PhysicsBackend::~PhysicsBackend() = default;
+
+Vec3 PhysicsBackend::gravity() const { return impl_->gravity; }
+
+void PhysicsBackend::set_gravity(Vec3 gravity) {
+    impl_->gravity = gravity;
+    impl_->world.setGravity(to_bt(gravity));
+}
+
+void PhysicsBackend::add_collider(Collider& collider) {
+    auto& slot = impl_->shapes[&collider];
+    if (slot) return;
+    slot = std::make_unique<ShapeRec>();
+    slot->kind = Kind::Solid;
+    slot->collider = &collider;
+    slot->id = impl_->next_id++;
+    impl_->shape_list.push_back(slot.get());
+    impl_->topology_dirty = true;
+}
+
+void PhysicsBackend::remove_collider(Collider& collider) {
+    auto it = impl_->shapes.find(&collider);
+    if (it == impl_->shapes.end()) return;
+    impl_->unplace(*it->second);
+    if (it->second->shape) impl_->retired.push_back(std::move(it->second->shape));
+    std::erase(impl_->shape_list, it->second.get());
+    impl_->shapes.erase(it);
+}
+
+bool PhysicsBackend::has_collider(const Collider& collider) const { return impl_->shapes.contains(&collider); }
+
+std::vector<Collider*> PhysicsBackend::colliders() const {
+    std::vector<Collider*> out;
+    out.reserve(impl_->shape_list.size());
+    for (ShapeRec* s : impl_->shape_list) out.push_back(s->collider);
+    return out;
+}
+
+void PhysicsBackend::add_body(RigidBody& body) {
+    auto& slot = impl_->bodies[&body];
+    if (slot) return;
+    slot = std::make_unique<BodyRec>();
+    slot->kind = Kind::Body;
+    slot->rb = &body;
+    impl_->body_list.push_back(slot.get());
+    impl_->topology_dirty = true;
+}
+
+void PhysicsBackend::remove_body(RigidBody& body) {
+    auto it = impl_->bodies.find(&body);
+    if (it == impl_->bodies.end()) return;
+    BodyRec* b = it->second.get();
+    if (b->in_world) impl_->world.removeRigidBody(b->body.get());
+    // Its colliders become static (or join another body) at the next look at the arrangement.
+    for (ShapeRec* s : impl_->shape_list)
+        if (s->body == b) {
+            if (s->kind == Kind::Child) s->placed = false;
+            s->body = nullptr;
+        }
+    std::erase(impl_->body_list, b);
+    impl_->bodies.erase(it);
+    impl_->topology_dirty = true;
+}
+
+bool PhysicsBackend::has_body(const RigidBody& body) const { return impl_->bodies.contains(&body); }
+
+std::vector<RigidBody*> PhysicsBackend::bodies() const {
+    std::vector<RigidBody*> out;
+    for (BodyRec* b : impl_->body_list) out.push_back(b->rb);
+    return out;
+}
+
+void PhysicsBackend::step(float dt) {
+    Impl& m = *impl_;
+    for (ShapeRec* s : m.shape_list)
+        if ((s->kind == Kind::Trigger) != s->collider->is_trigger) m.topology_dirty = true;
+    m.ensure_topology();
+    for (BodyRec* b : m.body_list) m.sync_body_in(*b, dt);
+    for (ShapeRec* s : m.shape_list)
+        if (s->kind == Kind::Solid) m.sync_solid_in(*s);
+
+    // Exactly one step of dt: no sub-steps, no interpolation.
+    m.world.stepSimulation(dt, 0);
+
+    for (BodyRec* b : m.body_list) m.write_body_back(*b);
+    for (ShapeRec* s : m.shape_list)
+        if (s->kind == Kind::Trigger) m.place_trigger(*s);
+    // Moved bodies' boxes as they are after the step, for the overlap query and rays.
+    m.world.updateAabbs();
+    m.retired.clear();
+}
+
+void PhysicsBackend::trigger_overlaps(std::vector<TriggerOverlap>& out) {
+    Impl& m = *impl_;
+    m.ensure_topology();
+    out.clear();
+    // Pairs need a side that moves as a body, so the query starts from those sides: static
+    // triggers are only ever found by what comes to them.
+    for (BodyRec* b : m.body_list) {
+        if (!b->in_world || b->children.empty()) continue;
+        OverlapQuery query(b->body.get(), b, true, out);
+        m.world.contactTest(b->body.get(), query);
+    }
+    for (ShapeRec* s : m.shape_list) {
+        if (!s->object) continue;
+        if (s->kind == Kind::Solid && s->collider->driven_kinematically) {
+            OverlapQuery query(s->object.get(), nullptr, true, out);
+            m.world.contactTest(s->object.get(), query);
+        } else if (s->kind == Kind::Trigger && moves_as_body(*s)) {
+            OverlapQuery query(s->object.get(), s->body, false, out);
+            m.world.contactTest(s->object.get(), query);
+        }
+    }
+    auto key = [](const TriggerOverlap& o) { return std::pair{o.trigger_id, o.other_id}; };
+    std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    out.erase(std::unique(out.begin(), out.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+              out.end());
+}
+
+void PhysicsBackend::contacts(std::vector<ContactInfo>& out) {
+    Impl& m = *impl_;
+    out.clear();
+    const int count = m.dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* manifold = m.dispatcher.getManifoldByIndexInternal(i);
+        const int points = manifold->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        const Entity* e0 = entity_of(o0);
+        const Entity* e1 = entity_of(o1);
+        if (!e0 || !e1 || e0->kind == Kind::Trigger || e1->kind == Kind::Trigger) continue;
+        int deepest = 0;
+        for (int p = 1; p < points; ++p)
+            if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(deepest).getDistance()) deepest = p;
+        const btManifoldPoint& pt = manifold->getContactPoint(deepest);
+        ShapeRec* a = shape_of(o0, nullptr, pt.m_index0);
+        ShapeRec* b = shape_of(o1, nullptr, pt.m_index1);
+        if (!a || !b || a == b || !present(*a) || !present(*b)) continue;
+        auto body_of = [](const Entity* e) { return e->kind == Kind::Body ? static_cast<const BodyRec*>(e)->rb : nullptr; };
+        ContactInfo c{a->collider,
+                      b->collider,
+                      a->id,
+                      b->id,
+                      body_of(e0),
+                      body_of(e1),
+                      from_bt(pt.getPositionWorldOnB()),
+                      from_bt(pt.m_normalWorldOnB),
+                      m.velocity_of(o0),
+                      m.velocity_of(o1),
+                      pt.getDistance()};
+        if (c.a_id > c.b_id) {
+            std::swap(c.a, c.b);
+            std::swap(c.a_id, c.b_id);
+            std::swap(c.body_a, c.body_b);
+            std::swap(c.velocity_a, c.velocity_b);
+            c.normal = -c.normal;
+        }
+        out.push_back(c);
+    }
+    auto key = [](const ContactInfo& c) { return std::pair{c.a_id, c.b_id}; };
+    // Per pair, the deepest manifold first; then one entry per pair.
+    std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
+        return key(x) != key(y) ? key(x) < key(y) : x.distance < y.distance;
+    });
+    out.erase(std::unique(out.begin(), out.end(), [&](const auto& x, const auto& y) { return key(x) == key(y); }),
+              out.end());
+}
+
+bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
+                             bool hit_triggers, RaycastHit& hit) {
+    Impl& m = *impl_;
+    m.ensure_topology();
+    RayQuery query(layer_mask, hit_triggers);
+    m.world.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), query);
+    if (!query.best) return false;
+    hit.collider = query.best->collider;
+    hit.object = &hit.collider->object();
+    hit.distance = query.m_closestHitFraction * max_distance;
+    hit.point = origin + direction * hit.distance;
+    hit.normal = from_bt(query.normal).normalized();
+    return true;
+}
+
+void PhysicsBackend::overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask, std::vector<Collider*>& out) {
+    Impl& m = *impl_;
+    m.ensure_topology();
+    btSphereShape sphere(std::max(radius, 0.0001f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    std::vector<ShapeRec*> found;
+    SphereQuery query(&probe, layer_mask, found);
+    m.world.contactTest(&probe, query);
+    std::sort(found.begin(), found.end(), [](const ShapeRec* a, const ShapeRec* b) { return a->id < b->id; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (ShapeRec* s : found) out.push_back(s->collider);
+}
+
+}  // namespace nw
