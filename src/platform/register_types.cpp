@@ -25,6 +25,7 @@
 #include "platform/services/debug_log.h"
 #include "platform/services/online_services.h"
 #include "platform/services/ticker.h"
+#include "platform/services/trigger_log.h"
 #include "platform/services/tween_system.h"
 
 namespace nw {
@@ -35,6 +36,7 @@ void register_platform_types() {
     type_of<Component>();
     type_of<DebugLog>();
     type_of<Ticker>();
+    type_of<TriggerLog>();
     type_of<AnimationClip>();
     type_of<AnimatorController>();
     type_of<ClipPlayer>();

@@ -405,3 +405,31 @@ TEST_F(Cli, BadArgumentsExitTwoWithOneLine) {
 }
 
 }  // namespace
+
+// [SECTION] the shipped demo
+
+namespace {
+
+// The demo content the README's run command plays: it must stay clean and keep showing the
+// engine at work (routines, bindings, a falling body, a trigger, an agent, a clip).
+TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
+    Outcome check = run({"check", "--content", NW_CONTENT_DIR});
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(check.err, "");
+
+    const std::string input = std::string(NW_CONTENT_DIR) + "/input/demo.json";
+    Outcome sim = run({"sim", "--content", NW_CONTENT_DIR, "--input", input, "--seconds", "12", "--store", ":memory:"});
+    EXPECT_EQ(sim.exit_code, 0);
+    EXPECT_EQ(sim.err, "") << "the demo logs no warning or error";
+    const auto lines = lines_of(sim.out);
+    auto index_of = [&](const std::string& line) {
+        auto it = std::find(lines.begin(), lines.end(), line);
+        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+    };
+    for (const char* expected : {"Crate: hit Floor", "Archway: Walker entered", "Archway: Walker left",
+                                 "Clock Tower: tick 4", "Bell: the clock has stopped"})
+        EXPECT_NE(index_of(expected), -1) << expected << "\n" << sim.out;
+    EXPECT_LT(index_of("Archway: Walker entered"), index_of("Archway: Walker left"));
+}
+
+}  // namespace

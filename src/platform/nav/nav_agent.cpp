@@ -25,6 +25,7 @@ void NavAgent::describe(Describe<NavAgent>& d) {
     d.state("is_stopped", &NavAgent::is_stopped, false);
     d.state("has_path", &NavAgent::has_path, false);
     d.op("SetDestination", &NavAgent::set_destination);
+    d.op("GoTo", &NavAgent::go_to);
     d.op("Stop", &NavAgent::stop);
     d.op("Resume", &NavAgent::resume);
     d.op("Warp", &NavAgent::warp);
@@ -69,6 +70,14 @@ bool NavAgent::warp(Vec3 position) {
     }
     transform().set_position(position);
     return world_ && world_->warp(*this, position);
+}
+
+bool NavAgent::go_to(SceneObject* target) {
+    if (!target) {
+        log::errorf("NavAgent on '{}': GoTo needs a target object", object().name());
+        return false;
+    }
+    return set_destination(target->transform().position());
 }
 
 }  // namespace nw

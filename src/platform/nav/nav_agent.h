@@ -42,6 +42,8 @@ class NavAgent : public Component {
     // the agent is on the mesh (the scene not baked yet, a spawner still placing it), the
     // destination is kept for then.
     bool set_destination(Vec3 target);
+    // The destination at the target object's world position, for scene wiring ("GoTo").
+    bool go_to(SceneObject* target);
     // Halts where it is (slowing at its acceleration) and keeps its path; Resume goes on.
     void stop();
     void resume();

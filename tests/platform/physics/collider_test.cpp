@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"SphereCollider", R"("radius": -1)", "radius", {2, 2, 2}},
                       BadField{"CapsuleCollider", R"("height": -3)", "height", {1, 3, 1}},
                       BadField{"CapsuleCollider", R"("direction": 7)", "direction", {1, 2, 1}}),
-    [](const auto& info) { return std::string(info.param.component) + "_" + info.param.field; });
+    [](const auto& param_info) { return std::string(param_info.param.component) + "_" + param_info.param.field; });
 
 TEST_F(ColliderFields, ABodyWithoutAPositiveMassIsReportedAndWeighsOne) {
     CaptureSink capture;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"capsule_along_z",
                    [](SceneObject& o) { o.add_component<CapsuleCollider>()->direction = 2; },
                    {{0.5f, -0.5f, -1}, {1.5f, 0.5f, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ColliderFields, BelongToTheNearestEnabledBodyAbove) {
     SceneObject* cart = scene.create_object("cart");

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerPairs,
                                            PairCase{"dynamic", true, false, false, true},
                                            PairCase{"kinematic", true, true, false, true},
                                            PairCase{"driven", false, false, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TriggerVolumes, ATriggerRidingOnABodyMeetsStaticColliders) {
     SceneObject* rider = box("rider", outside, {1, 1, 1}, true);
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      EXPECT_TRUE(physics_trace().empty()) << "nothing before teardown";
                                      s.run_teardown();
                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TriggerVolumes, ADestroyedColliderIsAbsentAtOnceButLeavesOnlyAtItsTeardown) {
     RigidBody* rb = body("player", {0, 0, 0});
