@@ -3,6 +3,10 @@
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_player.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -54,6 +58,9 @@ void register_platform_types() {
     type_of<RigidBody>();
     type_of<NavAgent>();
     type_of<NavMeshSettings>();
+    type_of<AudioClip>();
+    type_of<AudioSource>();
+    type_of<AudioListener>();
 }
 
 void install_platform_services(Engine& engine) {
@@ -65,6 +72,7 @@ void install_platform_services(Engine& engine) {
     engine.add_service(std::make_unique<Application>(engine));
     engine.add_service(std::make_unique<AnimationSystem>());
     engine.add_service(std::make_unique<NavWorld>());
+    engine.add_service(std::make_unique<AudioSystem>());
     engine.add_service(std::make_unique<TweenSystem>());
     engine.add_service(std::make_unique<RenderWorld>(engine));
 }

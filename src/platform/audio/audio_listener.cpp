@@ -1,0 +1,18 @@
+#include "platform/audio/audio_listener.h"
+
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+
+namespace nw {
+
+void AudioListener::describe(Describe<AudioListener>&) {}
+
+void AudioListener::on_enable() {
+    if (AudioSystem* audio = engine().service<AudioSystem>()) audio->listener_enabled(*this);
+}
+
+void AudioListener::on_disable() {
+    if (AudioSystem* audio = engine().service<AudioSystem>()) audio->listener_disabled(*this);
+}
+
+}  // namespace nw

@@ -1,0 +1,60 @@
+#pragma once
+// AudioSystem: the engine's sound service, between the audio components and a sound output
+// (AudioBackend; a silent NullAudioBackend unless another is given).
+//
+// At the start of a frame the output's clock advances by the real time the last frame took
+// (not while the listener is paused), so a sound started in a frame counts from the next one.
+// At frame step 6 (late_frame), after the frame hooks: voices that reached their clip's end
+// are dropped (sources stop playing; temporaries from play_clip_at_point are destroyed), and
+// every voice's gain, pitch, looping and place are sent to the output, with the listener.
+//
+// Gain of a voice: source volume x one-shot scale x listener volume, 0 while muted; with a
+// spatial blend b it is multiplied by (1 - b) + b x attenuation(distance to the listener),
+// where attenuation is 1 within 1 m and 1 / distance beyond. Without a listener, distance
+// plays no part.
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+
+namespace nw {
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem : public FrameService {
+public:
+    static constexpr float full_volume_distance = 1;  // metres
+
+    AudioSystem();
+    explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
+    ~AudioSystem() override;
+
+    AudioBackend& backend() { return *backend_; }
+    const AudioBackend& backend() const { return *backend_; }
+
+    void frame_start(Scene& scene) override;
+    void late_frame(Scene& scene) override;
+
+    // The listener heard from, or nullptr.
+    AudioListener* listener() const;
+    // The gain of `source`'s voices before a one-shot's scale, 0 to 1.
+    float gain_of(const AudioSource& source) const;
+    static float distance_attenuation(float distance);
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+    void add_sounding(AudioSource& source);
+    void listener_enabled(AudioListener& listener);
+    void listener_disabled(AudioListener& listener);
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Ref<AudioSource>> sounding_;  // sources with voices, in the order they started
+    std::vector<Ref<AudioListener>> listeners_;  // enabled ones, in the order they were enabled
+};
+
+}  // namespace nw
