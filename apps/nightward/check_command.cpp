@@ -50,7 +50,8 @@ void check_assets(Engine& engine) {
     for (const TypeInfo* type : Registry::instance().types()) {
         if (type->asset_folder.empty()) continue;
         for (const auto& file : json_files(engine.assets().dir() / type->asset_folder))
-            type->load_asset(engine.assets(), file.stem().string());
+            if (std::string problem; !type->load_asset(engine.assets(), file.stem().string(), problem))
+                log::error(problem);
     }
 }
 

@@ -23,6 +23,16 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
 #include "platform/services/ads_package.h"
 #include "platform/services/application.h"
 #include "platform/services/cross_promotion.h"
@@ -61,6 +71,17 @@ void register_platform_types() {
     type_of<AudioClip>();
     type_of<AudioSource>();
     type_of<AudioListener>();
+    type_of<RectTransform>();
+    type_of<Canvas>();
+    type_of<CanvasScaler>();
+    type_of<Text>();
+    type_of<Image>();
+    type_of<Selectable>();
+    type_of<Button>();
+    type_of<Toggle>();
+    type_of<Slider>();
+    type_of<Font>();
+    type_of<Sprite>();
 }
 
 void install_platform_services(Engine& engine) {
@@ -75,6 +96,7 @@ void install_platform_services(Engine& engine) {
     engine.add_service(std::make_unique<AudioSystem>());
     engine.add_service(std::make_unique<TweenSystem>());
     engine.add_service(std::make_unique<RenderWorld>(engine));
+    engine.add_service(std::make_unique<UiSystem>(engine));
 }
 
 }  // namespace nw

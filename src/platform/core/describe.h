@@ -27,16 +27,17 @@ struct ArgTraits {
         else if constexpr (NamedEnum<T>) return ArgKind::Enum;
         else if constexpr (std::is_same_v<T, SceneObject*> || std::is_same_v<T, Ref<SceneObject>>) return ArgKind::Object;
         else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) return ArgKind::Component;
+        else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Asset, std::remove_pointer_t<T>>) return ArgKind::Asset;
         else return ArgKind::Other;
     }
     static std::string type_name() {
         if constexpr (kind() == ArgKind::Enum) return std::string(EnumNames<T>::type_name);
-        else if constexpr (kind() == ArgKind::Component) return type_of<std::remove_pointer_t<T>>().name;
+        else if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset) return type_of<std::remove_pointer_t<T>>().name;
         else if constexpr (kind() == ArgKind::Other) return "other";
         else return arg_kind_name(kind());
     }
     static const TypeInfo* ref_type() {
-        if constexpr (kind() == ArgKind::Component) return &type_of<std::remove_pointer_t<T>>();
+        if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset) return &type_of<std::remove_pointer_t<T>>();
         else if constexpr (kind() == ArgKind::Object) return &type_of<SceneObject>();
         else return nullptr;
     }
@@ -59,6 +60,9 @@ struct ArgTraits {
             // Checked: a handle of the wrong kind reads as no target.
             using Target = std::conditional_t<std::is_same_v<T, Ref<SceneObject>>, SceneObject*, T>;
             return T(dynamic_cast<Target>(o));
+        } else if constexpr (kind() == ArgKind::Asset) {
+            Asset* a = std::holds_alternative<Asset*>(v) ? std::get<Asset*>(v) : nullptr;
+            return dynamic_cast<T>(a);
         } else static_assert(kind() != ArgKind::Other, "argument type cannot come from data");
     }
 };
@@ -188,8 +192,8 @@ const TypeInfo& type_of() {
         }
         if constexpr (requires { T::folder; }) {
             t.asset_folder = std::string(T::folder);
-            t.load_asset = [](AssetLibrary& library, std::string_view name) -> Asset* {
-                return library.template get<T>(name);
+            t.load_asset = [](AssetLibrary& library, std::string_view name, std::string& problem) -> Asset* {
+                return library.template try_get<T>(name, problem);
             };
         }
         Describe<T> d(t);

@@ -150,6 +150,8 @@ void Engine::run_due_destroys() {
 
 void Engine::run_frame(double real_dt) {
     clock_.begin_frame(real_dt);
+    // End-of-frame waits asked from here to step 7 resume in this frame.
+    routines_.set_past_end_of_frame(false);
 
     // 1. timeline actions, input, dispatched handlers
     sample_input();
@@ -170,7 +172,6 @@ void Engine::run_frame(double real_dt) {
     scene_->run_frame_step();
 
     // 5. routines and delayed calls
-    routines_.set_past_end_of_frame(false);
     routines_.resume_due();
     delayed_calls_.run_due();
 

@@ -6,6 +6,7 @@
 #include "platform/core/callback_guard.h"
 #include "platform/core/log.h"
 #include "platform/input/timeline.h"
+#include "platform/ui/ui_service.h"
 
 namespace nw {
 
@@ -67,6 +68,16 @@ std::optional<ArgValue> arg_for(const OpInfo& op, const json& v, Scene& scene, s
                 return ArgValue{target->handle()};
             }
             break;
+        case ArgKind::Asset:
+            if (v.is_null()) return ArgValue{static_cast<Asset*>(nullptr)};
+            if (v.is_string() && op.ref_type && op.ref_type->load_asset) {
+                std::string problem = fmt::format("no {} asset '{}'", op.arg_type, v.get<std::string>());
+                if (Asset* asset = op.ref_type->load_asset(scene.engine().assets(), v.get<std::string>(), problem))
+                    return ArgValue{asset};
+                error = problem;
+                return std::nullopt;
+            }
+            break;
         case ArgKind::Other: break;
     }
     error = fmt::format("operation '{}' takes {}, got {}", op.name, op.arg_type, v.dump());
@@ -82,7 +93,8 @@ const OpInfo* op_for(const TypeInfo& type, const std::string& name, const json& 
                                         (arg.is_number_integer() && (op->arg == ArgKind::Int || op->arg == ArgKind::Enum)) ||
                                         (arg.is_number_float() && op->arg == ArgKind::Float) ||
                                         (arg.is_string() && (op->arg == ArgKind::String || op->arg == ArgKind::Enum ||
-                                                             op->arg == ArgKind::Object || op->arg == ArgKind::Component));
+                                                             op->arg == ArgKind::Object || op->arg == ArgKind::Component ||
+                                                             op->arg == ArgKind::Asset));
         if (fits) return op;
         if (!fallback) fallback = op;
     }
@@ -115,9 +127,20 @@ void Engine::apply_timeline_event(const TimelineEvent& e) {
         case TimelineEventKind::Axis: return;  // carried out by the timeline on the input
         default: break;
     }
+    // Clicks and taps go to the user interface, which dispatches them at this frame's start.
+    UiService* ui = nullptr;
+    if (e.kind == TimelineEventKind::Click || e.kind == TimelineEventKind::Tap) {
+        ui = service<UiService>();
+        if (!ui) return fail("there is no user interface to take it");
+        if (e.kind == TimelineEventKind::Tap) return ui->tap({e.vector[0], e.vector[1]});
+    }
     std::string error;
     Object* target = find_target(s, e.target, error);
     if (!target) return fail(error);
+    if (e.kind == TimelineEventKind::Click) {
+        auto* c = dynamic_cast<Component*>(target);
+        return ui->click(c ? c->object() : *static_cast<SceneObject*>(target));
+    }
     auto* object = dynamic_cast<SceneObject*>(target);
     const Vec3 v{e.vector[0], e.vector[1], e.vector[2]};
     switch (e.kind) {

@@ -37,6 +37,7 @@ ArgKind kind_of(const ArgValue& arg) {
         case 3: return ArgKind::Bool;
         case 4: return ArgKind::String;
         case 5: return ArgKind::Object;
+        case 6: return ArgKind::Asset;
         default: return ArgKind::None;
     }
 }

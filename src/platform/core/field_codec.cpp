@@ -1,5 +1,7 @@
 #include "platform/core/field_codec.h"
 
+#include "platform/core/asset.h"
+
 #include "platform/core/component.h"
 #include "platform/core/scene_object.h"
 
@@ -39,6 +41,7 @@ json save_arg(const ArgValue& arg, const OpInfo& op) {
         [&](const auto& a) -> json {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, std::monostate>) return nullptr;
+            else if constexpr (std::is_same_v<A, Asset*>) return a ? json(a->name()) : json(nullptr);
             else if constexpr (std::is_same_v<A, Handle>) return save_reference(HandleTable::get(a));
             else if constexpr (std::is_same_v<A, int>) {
                 if (op.enum_desc && !op.enum_desc->name_of(a).empty()) return std::string(op.enum_desc->name_of(a));
@@ -96,6 +99,23 @@ bool load_arg(const OpInfo& op, const json& v, ArgValue& out, LoadContext& ctx, 
                 return true;
             }
             return false;
+        case ArgKind::Asset: {
+            if (v.is_null()) {
+                out = static_cast<Asset*>(nullptr);
+                return true;
+            }
+            if (!v.is_string()) break;
+            std::string problem = fmt::format("no {} asset '{}' here", op.arg_type, v.get<std::string>());
+            Asset* asset = ctx.assets() && op.ref_type && op.ref_type->load_asset
+                               ? op.ref_type->load_asset(*ctx.assets(), v.get<std::string>(), problem)
+                               : nullptr;
+            if (!asset) {
+                ctx.error(path, problem);
+                return false;
+            }
+            out = asset;
+            return true;
+        }
         case ArgKind::Other: break;
     }
     ctx.error(path, fmt::format("operation '{}' takes {}, got {}", op.name, op.arg_type, v.dump()));
@@ -129,8 +149,8 @@ const OpInfo* choose_op(const TypeInfo& type, const std::string& name, const jso
     // Numbers fit floats, strings fit enums and references.
     for (const OpInfo* op : ops) {
         if (kind == ArgKind::Int && op->arg == ArgKind::Float) return op;
-        if (kind == ArgKind::String &&
-            (op->arg == ArgKind::Enum || op->arg == ArgKind::Object || op->arg == ArgKind::Component))
+        if (kind == ArgKind::String && (op->arg == ArgKind::Enum || op->arg == ArgKind::Object ||
+                                        op->arg == ArgKind::Component || op->arg == ArgKind::Asset))
             return op;
     }
     return nullptr;

@@ -17,6 +17,7 @@ const char* arg_kind_name(ArgKind kind) {
         case ArgKind::Enum: return "enum";
         case ArgKind::Object: return "SceneObject";
         case ArgKind::Component: return "component";
+        case ArgKind::Asset: return "asset";
         case ArgKind::Other: return "other";
     }
     return "?";

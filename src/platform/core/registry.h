@@ -49,7 +49,7 @@ struct OpInfo {
     std::vector<std::string> arg_types;       // every argument, for operations with several
     std::string result_type;                  // "void" for most
     const EnumDescription* enum_desc = nullptr;  // for ArgKind::Enum
-    const TypeInfo* ref_type = nullptr;          // for ArgKind::Component: the wanted type
+    const TypeInfo* ref_type = nullptr;          // for Component and Asset arguments: the wanted type
     bool bindable = false;   // scene data may bind it in event lists
     bool by_name = false;    // delayed calls and messages may reach it by name
     // Calls the operation on `self` (an object of the describing type); empty when the
@@ -79,7 +79,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // components only
     // Assets only: their folder under content/assets, and a load by name from a library.
     std::string asset_folder;
-    std::function<Asset*(AssetLibrary& library, std::string_view name)> load_asset;
+    // nullptr with `problem` set when the asset is missing or unusable.
+    std::function<Asset*(AssetLibrary& library, std::string_view name, std::string& problem)> load_asset;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 

@@ -12,8 +12,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kind_names = {
+constexpr std::array<std::string_view, 13> kind_names = {
     "press", "hold", "axis", "call", "set_position", "set_euler", "look_at", "set_active", "destroy", "time_scale", "log",
+    "click", "tap",
 };
 
 // Fields an event of each kind may have besides its trigger and its kind field.
@@ -273,7 +274,21 @@ private:
                     fail(kind_name_, "must be a string");
                 }
                 break;
+            case TimelineEventKind::Click: read_target("an object path"); break;
+            case TimelineEventKind::Tap: read_point(); break;
         }
+    }
+
+    // A screen point [x, y] in pixels.
+    void read_point() {
+        const json& v = node_[std::string(kind_name_)];
+        const bool shaped = v.is_array() && v.size() == 2 &&
+                            std::all_of(v.begin(), v.end(), [](const json& c) { return c.is_number(); });
+        if (!shaped) {
+            fail(kind_name_, "must be a screen point [x, y] in pixels");
+            return;
+        }
+        event_.vector = {v[0].get<float>(), v[1].get<float>(), 0};
     }
 
     std::string_view source_;

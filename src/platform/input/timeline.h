@@ -15,7 +15,9 @@
 //     { "frame": 130, "set_active": "lamp_3", "value": false },
 //     { "frame": 140, "destroy": "crate" },
 //     { "time": 3.0, "time_scale": 0.5 },
-//     { "frame": 200, "log": "reached the door" } ] }
+//     { "frame": 200, "log": "reached the door" },
+//     { "frame": 210, "click": "pad_1/confirm" },
+//     { "frame": 220, "tap": [400, 300] } ] }
 //
 // Triggers (exactly one per event):
 //   "frame": N     the N-th frame, counting from 1.
@@ -37,6 +39,11 @@
 //   "destroy": OBJECT
 //   "time_scale": S   (S >= 0)
 //   "log": TEXT       an information line in the log.
+//   "click": OBJECT   presses the button (or toggle) on the object as a player would: only
+//                     when it is active, enabled and interactable.
+//   "tap": [x, y]     taps the screen point (pixels, y down from the top-left): the topmost
+//                     element there takes it.
+//   Clicks and taps are dispatched by the user interface at the frame's start.
 //
 // // and /* */ comments are allowed. Every problem (an unknown event kind or field, a missing
 // field, a wrong type, an unknown name) is one error line "<file>: <JSON path>: <what>", and the
@@ -61,7 +68,9 @@
 
 namespace nw {
 
-enum class TimelineEventKind { Press, Hold, Axis, Call, SetPosition, SetEuler, LookAt, SetActive, Destroy, TimeScale, Log };
+enum class TimelineEventKind {
+    Press, Hold, Axis, Call, SetPosition, SetEuler, LookAt, SetActive, Destroy, TimeScale, Log, Click, Tap,
+};
 
 // The name the file uses for a kind: "press", "set_position", ...
 std::string_view timeline_event_kind_name(TimelineEventKind kind);
@@ -71,11 +80,11 @@ struct TimelineEvent {
     bool by_time = false;
     int frame = 0;        // the trigger frame, counting from 1, when !by_time
     double time = 0;      // the trigger in real seconds since start, when by_time
-    std::string target;   // key, button or axis name; object path; the log text
+    std::string target;   // key, button or axis name; object path (also of a click); the log text
     std::optional<Key> key;  // press and hold: the key `target` names, if it names a key
     std::string op;       // call
     nlohmann::json arg;   // call: the argument, null when absent
-    std::array<float, 3> vector{};  // set_position, set_euler, look_at
+    std::array<float, 3> vector{};  // set_position, set_euler, look_at; tap: x, y
     float number = 0;     // axis: the value; time_scale: the scale
     bool flag = false;    // set_active
     int frames = 0;       // press, hold, axis: how long, in frames (0 when in seconds)

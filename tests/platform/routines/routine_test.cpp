@@ -76,13 +76,14 @@ TEST_F(Routines, ScaledWaitsFollowTheTimeScaleAndRealWaitsDoNot) {
     }
 }
 
-// Starts, in its first frame, a routine that waits twice for the end of the frame.
+// Starts, in its chosen frame, a routine that waits twice for the end of the frame.
 struct Asker : Component {
     NW_COMPONENT(Asker)
     Routines* t = nullptr;
     int frame_count = 0;
+    int ask_in = 0;  // counts from 0: the component's first frame
     void on_frame() override {
-        if (frame_count++ == 0)
+        if (frame_count++ == ask_in)
             start_routine([](Routines* r) -> Routine {
                 r->note("asked");
                 co_await end_of_frame();
@@ -98,6 +99,14 @@ TEST_F(Routines, EndOfFrameResumesInTheSameFrameWhenAskedBeforeIt) {
     object->add_component<Asker>()->t = this;
     engine.run_frames(2);
     EXPECT_EQ(steps, (std::vector<std::string>{"asked@1", "end@1", "end again@2"}));
+
+    // Asked in a later frame, after earlier frames passed their end-of-frame step.
+    steps.clear();
+    Asker* late = scene.create_object("late")->add_component<Asker>();
+    late->t = this;
+    late->ask_in = 2;
+    engine.run_frames(4);
+    EXPECT_EQ(steps, (std::vector<std::string>{"asked@5", "end@5", "end again@6"}));
 }
 
 TEST_F(Routines, ARoutineCanStopItselfAndItsSiblingWhileRunning) {
