@@ -427,9 +427,25 @@ TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
         return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
     };
     for (const char* expected : {"Crate: hit Floor", "Archway: Walker entered", "Archway: Walker left",
-                                 "Clock Tower: tick 4", "Bell: the clock has stopped"})
+                                 "Clock Tower: tick 4", "Bell: the clock has stopped",
+                                 "Bell: someone pressed the lamp button"})
         EXPECT_NE(index_of(expected), -1) << expected << "\n" << sim.out;
     EXPECT_LT(index_of("Archway: Walker entered"), index_of("Archway: Walker left"));
+
+    // The scripted click changed the HUD's message: the snapshot's screen shows it.
+    const std::string snap = (tmp / "demo.json").string();
+    Outcome shot = run({"sim", "--content", NW_CONTENT_DIR, "--input", input, "--frames", "330", "--store", ":memory:",
+                        "--snapshot", "300,330", "--snapshot-out", snap});
+    ASSERT_EQ(shot.exit_code, 0) << shot.err;
+    json doc = read_json(snap);
+    ASSERT_FALSE(doc.is_discarded());
+    auto shows = [](const json& snapshot, const std::string& text) {
+        for (const json& t : snapshot["screen"]["texts"])
+            if (t["text"] == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(doc["snapshots"][0], "The ward is dark."));
+    EXPECT_TRUE(shows(doc["snapshots"][1], "The lamp flickers on."));
 }
 
 }  // namespace

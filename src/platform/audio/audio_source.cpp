@@ -26,6 +26,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.op("UnPause", &AudioSource::UnPause);
     d.op("PlayOneShot", static_cast<void (AudioSource::*)()>(&AudioSource::PlayOneShot));
     d.op("PlayOneShot", static_cast<void (AudioSource::*)(AudioClip*, float)>(&AudioSource::PlayOneShot));
+    d.op("PlayOneShot", &AudioSource::PlayClipOnce);
 }
 
 AudioSource::~AudioSource() {

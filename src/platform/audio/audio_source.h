@@ -47,6 +47,8 @@ class AudioSource : public Component {
     void PlayOneShot(AudioClip* one_shot, float volume_scale = 1);
     // For event lists: the source's own clip, once, overlapping.
     void PlayOneShot();
+    // The bindable form: an event list names the clip.
+    void PlayClipOnce(AudioClip* one_shot) { PlayOneShot(one_shot, 1); }
 
     // Any voice sounding and the source not paused. The listener's pause does not change it.
     bool is_playing() const { return playing_; }

@@ -84,12 +84,18 @@ TEST_F(AssetLibraryTest, AssetsMadeInCodeKeepTheirName) {
     EXPECT_EQ(library.add("generated", std::make_unique<Swatch>()), nullptr) << "a taken name is refused";
 }
 
-// A component that refers to a swatch by name from scene data.
+// A component that refers to a swatch by name from scene data, and takes one in a binding.
 struct Painted : Component {
     NW_COMPONENT(Painted)
     AssetRef<Swatch> swatch;
+    EventList OnRepaint;
+    void Repaint(Swatch* with) { swatch = with; }
 };
-void Painted::describe(Describe<Painted>& d) { d.field("swatch", &Painted::swatch); }
+void Painted::describe(Describe<Painted>& d) {
+    d.field("swatch", &Painted::swatch);
+    d.field("OnRepaint", &Painted::OnRepaint);
+    d.op("Repaint", &Painted::Repaint);
+}
 
 TEST_F(AssetLibraryTest, SceneDataRefersToAssetsByNameAndUsersShareThem) {
     type_of<Painted>();
@@ -111,6 +117,32 @@ TEST_F(AssetLibraryTest, SceneDataRefersToAssetsByNameAndUsersShareThem) {
     ASSERT_TRUE(a->swatch);
     EXPECT_EQ(a->swatch.get(), b->swatch.get());
     EXPECT_FALSE(scene.find("c")->get_component<Painted>()->swatch);
+}
+
+TEST_F(AssetLibraryTest, AnAssetArgumentIsBoundByNameAndAnUnknownNameIsAProblem) {
+    type_of<Painted>();
+    const OpInfo* repaint = type_of<Painted>().find_ops("Repaint").at(0);
+    EXPECT_TRUE(repaint->bindable);
+    EXPECT_EQ(repaint->arg, ArgKind::Asset);
+    EXPECT_EQ(repaint->arg_type, "Swatch");
+
+    CaptureSink capture;
+    EngineConfig config;
+    config.content_dir = content;
+    Engine engine(config);
+    Scene& scene = engine.reset_scene("Paint");
+    int problems = load_scene_json(scene, R"({ "objects": [
+        { "id": "a", "components": [ { "type": "Painted",
+            "OnRepaint": [ { "target": "a#Painted", "op": "Repaint", "arg": "red" },
+                           { "target": "a#Painted", "op": "Repaint", "arg": "mauve" } ] } ] } ] })",
+                                   "paint.json", content / "prefabs");
+    EXPECT_EQ(problems, 1);
+    EXPECT_EQ(capture.count(LogLevel::Error, "paint.json: /objects/0/components/0/OnRepaint/1/arg: There is no Swatch asset 'mauve'"), 1);
+    Painted* a = scene.find("a")->get_component<Painted>();
+    ASSERT_EQ(a->OnRepaint.bindings().size(), 1u);
+    a->OnRepaint.invoke();
+    ASSERT_TRUE(a->swatch);
+    EXPECT_EQ(a->swatch->name(), "red");
 }
 
 }  // namespace
