@@ -82,12 +82,11 @@ NavStatus NavWorld::bake(Scene& scene, const NavGeometry& geometry) {
     }
     baked_scene_ = &scene;
 
+    // A bake that worked, or a scene without walkable ground (a menu), is not news for the log;
+    // agents in a scene without a mesh warn for themselves.
     if (result.ok()) {
-        log::infof("Navigation mesh of scene '{}': {} polygons", scene.name(), mesh_.polygon_count());
         crowd_ = std::make_unique<NavCrowd>(mesh_, crowd_capacity);
-    } else if (result.status == NavStatus::NoWalkableGeometry) {
-        log::infof("Scene '{}' has no navigation mesh: {}", scene.name(), result.detail);
-    } else {
+    } else if (result.status != NavStatus::NoWalkableGeometry) {
         log::errorf("Navigation mesh of scene '{}' not baked ({}): {}", scene.name(), nav_status_name(result.status),
                     result.detail);
     }
