@@ -370,37 +370,24 @@ void Scene::run_start_step() {
     pending_start_.clear();
 }
 
+void Scene::run_updating(bool Component::*wants, void (Component::*hook)(), const char* name) {
+    // Components started meanwhile wait for the next frame; removed ones leave a hole.
+    ++iterating_;
+    const size_t n = updating_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updating_[i];
+        if (c && c->*wants) guarded(c, name, [c, hook] { (c->*hook)(); });
+    }
+    --iterating_;
+    compact_updating();
+}
+
 void Scene::run_physics_step_hooks() {
-    ++iterating_;
-    const size_t n = updating_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
-        if (c && c->wants_physics_step_) guarded(c, "on_physics_step", [c] { c->on_physics_step(); });
-    }
-    --iterating_;
-    compact_updating();
+    run_updating(&Component::wants_physics_step_, &Component::on_physics_step, "on_physics_step");
 }
 
-void Scene::run_frame_step() {
-    ++iterating_;
-    const size_t n = updating_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
-        if (c && c->wants_frame_) guarded(c, "on_frame", [c] { c->on_frame(); });
-    }
-    --iterating_;
-    compact_updating();
-}
+void Scene::run_frame_step() { run_updating(&Component::wants_frame_, &Component::on_frame, "on_frame"); }
 
-void Scene::run_gui_pass() {
-    ++iterating_;
-    const size_t n = updating_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
-        if (c && c->wants_gui_pass_) guarded(c, "on_gui_pass", [c] { c->on_gui_pass(); });
-    }
-    --iterating_;
-    compact_updating();
-}
+void Scene::run_gui_pass() { run_updating(&Component::wants_gui_pass_, &Component::on_gui_pass, "on_gui_pass"); }
 
 }  // namespace nw

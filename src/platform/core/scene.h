@@ -94,6 +94,8 @@ private:
     void add_updating(Component& c);
     void remove_updating(Component& c);
     void compact_updating();
+    // Calls `hook` on every started live component that still wants it.
+    void run_updating(bool Component::*wants, void (Component::*hook)(), const char* name);
     void teardown_object(SceneObject& object);
     void collect_subtree(SceneObject& object, std::vector<SceneObject*>& out);
     SceneObject* copy_subtree(const SceneObject& original, SceneObject* parent,

@@ -122,21 +122,11 @@ bool RoutineScheduler::due(const Entry& e, bool end_of_frame_step) const {
     return false;
 }
 
-void RoutineScheduler::resume_due() {
+void RoutineScheduler::resume(bool end_of_frame_step) {
     ++resuming_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
-        if (due(e, false)) step(e);
-    }
-    --resuming_;
-    compact();
-}
-
-void RoutineScheduler::resume_end_of_frame() {
-    ++resuming_;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = *entries_[i];
-        if (due(e, true)) step(e);
+        if (due(e, end_of_frame_step)) step(e);
     }
     --resuming_;
     compact();

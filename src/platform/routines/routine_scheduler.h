@@ -30,9 +30,9 @@ public:
     size_t count_owned_by(const Component& owner) const;
 
     // Frame step 5: routines whose next-frame or seconds wait is over.
-    void resume_due();
+    void resume_due() { resume(false); }
     // Frame step 7: routines waiting for the end of the frame.
-    void resume_end_of_frame();
+    void resume_end_of_frame() { resume(true); }
     // Step 7 has passed this frame: end-of-frame waits asked from now on belong to the next.
     void set_past_end_of_frame(bool past) { past_end_of_frame_ = past; }
 
@@ -50,6 +50,7 @@ private:
         bool stopped = false;
     };
 
+    void resume(bool end_of_frame_step);
     // Runs one step of the entry and records its next wait; finished or failed ones stop.
     void step(Entry& entry);
     void finish(Entry& entry);
