@@ -1,6 +1,17 @@
 #include "door_kit/register_door_kit.h"
 
+#include "door_kit/door_controller.h"
+#include "door_kit/gizmo_visual.h"
+#include "door_kit/key_controller.h"
+#include "door_kit/lamp_color_changer.h"
+#include "door_kit/lamp_enabler.h"
 #include "platform/core/describe.h"
 
 // One list of every door-kit type that scene data can name, one line each.
-void register_door_kit_types() {}
+void register_door_kit_types() {
+    nw::type_of<LampColorChanger>();
+    nw::type_of<LampEnabler>();
+    nw::type_of<GizmoVisual>();
+    nw::type_of<DoorController>();
+    nw::type_of<KeyController>();
+}
