@@ -5,6 +5,11 @@
 #include "door_kit/key_controller.h"
 #include "door_kit/lamp_color_changer.h"
 #include "door_kit/lamp_enabler.h"
+#include "door_kit/looking_script.h"
+#include "door_kit/movement_script.h"
+#include "door_kit/player_manual_opener.h"
+#include "door_kit/player_movement.h"
+#include "door_kit/ray_interactable.h"
 #include "platform/core/describe.h"
 
 // One list of every door-kit type that scene data can name, one line each.
@@ -14,4 +19,9 @@ void register_door_kit_types() {
     nw::type_of<GizmoVisual>();
     nw::type_of<DoorController>();
     nw::type_of<KeyController>();
+    nw::type_of<LookingScript>();
+    nw::type_of<MovementScript>();
+    nw::type_of<PlayerMovement>();
+    nw::type_of<PlayerManualOpener>();
+    nw::type_of<RayInteractable>();
 }
