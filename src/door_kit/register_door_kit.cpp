@@ -1,19 +1,31 @@
 #include "door_kit/register_door_kit.h"
 
+#include "door_kit/common_script.h"
 #include "door_kit/door_controller.h"
+#include "door_kit/door_main.h"
+#include "door_kit/door_trigger_class.h"
+#include "door_kit/flap_class.h"
 #include "door_kit/gizmo_visual.h"
 #include "door_kit/key_controller.h"
 #include "door_kit/lamp_color_changer.h"
 #include "door_kit/lamp_enabler.h"
 #include "door_kit/looking_script.h"
+#include "door_kit/messenger_class.h"
 #include "door_kit/movement_script.h"
 #include "door_kit/player_manual_opener.h"
 #include "door_kit/player_movement.h"
 #include "door_kit/ray_interactable.h"
+#include "door_kit/sound_player.h"
+#include "door_kit/use_icon.h"
 #include "platform/core/describe.h"
 
 // One list of every door-kit type that scene data can name, one line each.
 void register_door_kit_types() {
+    nw::type_of<CommonScript>();
+    nw::type_of<DoorMain>();
+    nw::type_of<FlapClass>();
+    nw::type_of<StatementEvent>();
+    nw::type_of<DoorTriggerClass>();
     nw::type_of<LampColorChanger>();
     nw::type_of<LampEnabler>();
     nw::type_of<GizmoVisual>();
@@ -24,4 +36,7 @@ void register_door_kit_types() {
     nw::type_of<PlayerMovement>();
     nw::type_of<PlayerManualOpener>();
     nw::type_of<RayInteractable>();
+    nw::type_of<MessengerClass>();
+    nw::type_of<UseIcon>();
+    nw::type_of<SoundPlayer>();
 }

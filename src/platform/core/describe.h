@@ -32,7 +32,7 @@ struct ArgTraits {
     }
     static std::string type_name() {
         if constexpr (kind() == ArgKind::Enum) return std::string(EnumNames<T>::type_name);
-        else if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset) return type_of<std::remove_pointer_t<T>>().name;
+        else if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset) return std::string(std::remove_pointer_t<T>::type_name);
         else if constexpr (kind() == ArgKind::Other) return "other";
         else return arg_kind_name(kind());
     }
@@ -40,6 +40,12 @@ struct ArgTraits {
         if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset) return &type_of<std::remove_pointer_t<T>>();
         else if constexpr (kind() == ArgKind::Object) return &type_of<SceneObject>();
         else return nullptr;
+    }
+    static constexpr auto ref_type_of() -> const TypeInfo* (*)() {
+        if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset || kind() == ArgKind::Object)
+            return &ArgTraits::ref_type;
+        else
+            return nullptr;
     }
     static const EnumDescription* enum_desc() {
         if constexpr (kind() == ArgKind::Enum) return &enum_description<T>();
@@ -160,7 +166,7 @@ private:
             op.arg = ArgTraits<A0>::kind();
             op.arg_type = ArgTraits<A0>::type_name();
             op.enum_desc = ArgTraits<A0>::enum_desc();
-            op.ref_type = ArgTraits<A0>::ref_type();
+            op.ref_type_of = ArgTraits<A0>::ref_type_of();
             if constexpr (ArgTraits<A0>::kind() != ArgKind::Other) {
                 op.call = [fn](Object& self, const ArgValue& v) { (static_cast<T&>(self).*fn)(ArgTraits<A0>::from(v)); };
             }

@@ -70,9 +70,9 @@ std::optional<ArgValue> arg_for(const OpInfo& op, const json& v, Scene& scene, s
             break;
         case ArgKind::Asset:
             if (v.is_null()) return ArgValue{static_cast<Asset*>(nullptr)};
-            if (v.is_string() && op.ref_type && op.ref_type->load_asset) {
+            if (const TypeInfo* wanted = op.ref_type(); v.is_string() && wanted && wanted->load_asset) {
                 std::string problem = fmt::format("no {} asset '{}'", op.arg_type, v.get<std::string>());
-                if (Asset* asset = op.ref_type->load_asset(scene.engine().assets(), v.get<std::string>(), problem))
+                if (Asset* asset = wanted->load_asset(scene.engine().assets(), v.get<std::string>(), problem))
                     return ArgValue{asset};
                 error = problem;
                 return std::nullopt;

@@ -94,7 +94,7 @@ bool load_arg(const OpInfo& op, const json& v, ArgValue& out, LoadContext& ctx, 
                 return true;
             }
             if (!v.is_string()) break;
-            if (Object* target = ctx.resolve(v.get<std::string>(), op.ref_type, path)) {
+            if (Object* target = ctx.resolve(v.get<std::string>(), op.ref_type(), path)) {
                 out = target->handle();
                 return true;
             }
@@ -106,8 +106,9 @@ bool load_arg(const OpInfo& op, const json& v, ArgValue& out, LoadContext& ctx, 
             }
             if (!v.is_string()) break;
             std::string problem = fmt::format("no {} asset '{}' here", op.arg_type, v.get<std::string>());
-            Asset* asset = ctx.assets() && op.ref_type && op.ref_type->load_asset
-                               ? op.ref_type->load_asset(*ctx.assets(), v.get<std::string>(), problem)
+            const TypeInfo* wanted = op.ref_type();
+            Asset* asset = ctx.assets() && wanted && wanted->load_asset
+                               ? wanted->load_asset(*ctx.assets(), v.get<std::string>(), problem)
                                : nullptr;
             if (!asset) {
                 ctx.error(path, problem);

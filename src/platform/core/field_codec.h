@@ -3,6 +3,7 @@
 // a template and named in `describe`. A field of a type without a codec does not compile.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -47,6 +48,19 @@ struct FieldCodec<int> : ValueCodecBase<int> {
             f = static_cast<int>(v.get<double>());
         else
             ctx.error(path, fmt::format("expected an int, got {}", json_type_name(v)));
+    }
+};
+
+// Small unsigned sizes (text sizes, display seconds) in scene data: 0 to 255.
+template <>
+struct FieldCodec<std::uint8_t> : ValueCodecBase<std::uint8_t> {
+    static std::string type_name() { return "uint8"; }
+    static json save(std::uint8_t v) { return static_cast<int>(v); }
+    static void load(std::uint8_t& f, const json& v, LoadContext& ctx, const std::string& path) {
+        if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255)
+            f = static_cast<std::uint8_t>(v.get<int>());
+        else
+            ctx.error(path, fmt::format("expected a whole number from 0 to 255, got {}", v.dump()));
     }
 };
 
@@ -165,12 +179,11 @@ const TypeInfo* component_type_for_ref() {
     return &type_of<T>();
 }
 
+// By the type's own name, not its description: two types that refer to each other (a door and
+// its flaps) must be describable without waiting for each other.
 template <class T>
 std::string ref_type_name() {
-    if constexpr (std::is_same_v<T, SceneObject>)
-        return "SceneObject";
-    else
-        return type_of<T>().name;
+    return std::string(T::type_name);
 }
 
 template <class T>

@@ -49,7 +49,10 @@ struct OpInfo {
     std::vector<std::string> arg_types;       // every argument, for operations with several
     std::string result_type;                  // "void" for most
     const EnumDescription* enum_desc = nullptr;  // for ArgKind::Enum
-    const TypeInfo* ref_type = nullptr;          // for Component and Asset arguments: the wanted type
+    // For Component, Object and Asset arguments: the wanted type, looked up on first use (so
+    // types that take each other as arguments can be described).
+    const TypeInfo* (*ref_type_of)() = nullptr;
+    const TypeInfo* ref_type() const { return ref_type_of ? ref_type_of() : nullptr; }
     bool bindable = false;   // scene data may bind it in event lists
     bool by_name = false;    // delayed calls and messages may reach it by name
     // Calls the operation on `self` (an object of the describing type); empty when the

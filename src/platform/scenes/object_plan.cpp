@@ -39,26 +39,29 @@ void add_component_entry(std::vector<ComponentPlan>& list, const json& entry, co
         ctx.error(path, fmt::format("expected a component {{\"type\": ...}}, got {}", json_type_name(entry)));
         return;
     }
-    auto type_it = entry.find("type");
+    // A component whose own field is called "type" names its component type with "component".
+    const char* type_key = entry.contains("component") ? "component" : "type";
+    auto type_it = entry.find(type_key);
     if (type_it == entry.end() || !type_it->is_string()) {
-        ctx.error(path, "a component needs \"type\"; it is skipped");
+        ctx.error(path, "a component needs \"type\" (or \"component\"); it is skipped");
         return;
     }
     const std::string type_name = type_it->get<std::string>();
+    const std::string type_path = path + "/" + type_key;
     const TypeInfo* type = ctx.component_type(type_name);
     if (!type) {
-        ctx.error(path + "/type", fmt::format("unknown component type '{}'", type_name));
+        ctx.error(type_path, fmt::format("unknown component type '{}'", type_name));
         return;
     }
     if (!type->is_component || !type->create) {
-        ctx.error(path + "/type", fmt::format("'{}' is not a component that scene data can add", type_name));
+        ctx.error(type_path, fmt::format("'{}' is not a component that scene data can add", type_name));
         return;
     }
     ComponentPlan plan;
     plan.type = type;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "type" || is_comment_key(key)) continue;
+        if (key == type_key || is_comment_key(key)) continue;
         Sourced value{&it.value(), &ctx, path + "/" + pointer_key(key)};
         if (key == "enabled")
             plan.enabled = std::move(value);
@@ -99,7 +102,7 @@ void override_component(ObjectPlan& plan, std::string_view label, const std::str
         const std::string& field = f.key();
         if (is_comment_key(field)) continue;
         Sourced value{&f.value(), &ctx, path + "/" + pointer_key(field)};
-        if (field == "type")
+        if (field == "type" && !target->type->find_field("type"))
             ctx.error(value.path, "an override cannot change a component's type");
         else if (field == "enabled")
             target->enabled = std::move(value);

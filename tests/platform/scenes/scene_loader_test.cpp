@@ -415,3 +415,31 @@ TEST_F(SceneLoaderTest, PrefabsNestedMoreThanEightDeepAreRefused) {
 
 }  // namespace
 }  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+// A component with a field of its own called "type".
+struct Typed : Component {
+    NW_COMPONENT(Typed)
+    std::string type = "plain";
+};
+void Typed::describe(Describe<Typed>& d) { d.field("type", &Typed::type, std::string("plain")); }
+
+TEST(SceneLoaderTypeField, AComponentNamedByComponentKeepsTypeForItsOwnField) {
+    register_platform_types();
+    type_of<Typed>();
+    CaptureSink capture;
+    Engine engine;
+    Scene& scene = engine.reset_scene("typed");
+    int problems = load_scene_json(scene, R"({ "objects": [
+        { "id": "a", "components": [ { "component": "Typed", "type": "fancy" } ] },
+        { "id": "b", "components": [ { "type": "Typed" } ] } ] })",
+                                   "typed.json", "");
+    EXPECT_EQ(problems, 0) << ::testing::PrintToString(capture.texts(LogLevel::Error));
+    EXPECT_EQ(scene.find("a")->get_component<Typed>()->type, "fancy");
+    EXPECT_EQ(scene.find("b")->get_component<Typed>()->type, "plain");
+}
+
+}  // namespace
+}  // namespace nw::test
