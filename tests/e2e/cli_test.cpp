@@ -449,3 +449,29 @@ TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// The corridor of doors: a visitor walks through; the doors' lists fire in their order.
+TEST_F(Cli, TheCorridorDemoFiresTheDoorListsInOrder) {
+    const std::string input = std::string(NW_CONTENT_DIR) + "/input/corridor.json";
+    Outcome sim = run({"sim", "--content", NW_CONTENT_DIR, "--scene", "Corridor", "--input", input, "--seconds", "28",
+                       "--store", ":memory:"});
+    EXPECT_EQ(sim.exit_code, 0);
+    EXPECT_EQ(sim.err, "") << "the corridor logs no warning or error";
+    // Each line must come after the one before it.
+    const std::vector<std::string> expected = {
+        "Door A: opened for the first time", "Door A: leaf starts opening", "Door A: leaf is open",
+        "Door A: leaf starts closing",       "Door A: leaf is closed",      "Door B: opened for the first time",
+        "Door B: leaf starts closing",       "Door C: it is locked",        "Door C: unlocked",
+        "Door C: opened for the first time", "Door D: left starts opening", "Door D: right starts opening",
+        "Door D: left is open",              "Door D: right is closed"};
+    const auto lines = lines_of(sim.out);
+    auto at = lines.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << line << "\n" << sim.out;
+    }
+}
+
+}  // namespace
