@@ -12,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/fpkit/first_person_player.h"
 #include "platform/fpkit/weapon.h"
+#include "platform/input/touch_controls.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_mesh_settings.h"
 #include "platform/nav/nav_world.h"
@@ -51,6 +52,7 @@ void register_platform_types() {
     type_of<DebugLog>();
     type_of<Ticker>();
     type_of<TriggerLog>();
+    type_of<TouchControls>();
     type_of<AnimationClip>();
     type_of<AnimatorController>();
     type_of<ClipPlayer>();

@@ -428,14 +428,16 @@ TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
     };
     for (const char* expected : {"Crate: hit Floor", "Archway: Walker entered", "Archway: Walker left",
                                  "Clock Tower: tick 4", "Bell: the clock has stopped",
-                                 "Bell: someone pressed the lamp button"})
+                                 "Bell: someone pressed the lamp button", "Lantern: the cell door will not open",
+                                 "Lantern: a lock clicks somewhere", "Lantern: the cell door opens"})
         EXPECT_NE(index_of(expected), -1) << expected << "\n" << sim.out;
     EXPECT_LT(index_of("Archway: Walker entered"), index_of("Archway: Walker left"));
+    EXPECT_LT(index_of("Lantern: the cell door will not open"), index_of("Lantern: the cell door opens"));
 
     // The scripted click changed the HUD's message: the snapshot's screen shows it.
     const std::string snap = (tmp / "demo.json").string();
     Outcome shot = run({"sim", "--content", NW_CONTENT_DIR, "--input", input, "--frames", "330", "--store", ":memory:",
-                        "--snapshot", "300,330", "--snapshot-out", snap});
+                        "--snapshot", "82,300,330", "--snapshot-out", snap});
     ASSERT_EQ(shot.exit_code, 0) << shot.err;
     json doc = read_json(snap);
     ASSERT_FALSE(doc.is_discarded());
@@ -444,8 +446,10 @@ TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
             if (t["text"] == text) return true;
         return false;
     };
-    EXPECT_TRUE(shows(doc["snapshots"][0], "The ward is dark."));
-    EXPECT_TRUE(shows(doc["snapshots"][1], "The lamp flickers on."));
+    // The player walked up to the locked cell door, looked at it and pressed use.
+    EXPECT_TRUE(shows(doc["snapshots"][0], "The cell door is locked."));
+    EXPECT_TRUE(shows(doc["snapshots"][1], "The ward is dark."));
+    EXPECT_TRUE(shows(doc["snapshots"][2], "The lamp flickers on."));
 }
 
 }  // namespace
