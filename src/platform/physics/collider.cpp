@@ -111,15 +111,17 @@ ColliderShape SphereCollider::shape(Vec3 world_scale) const {
     return s;
 }
 
-void SphereCollider::check_fields() {
-    if (!std::isfinite(radius)) {
-        report_field("radius", "not a number", "0.5");
-        radius = 0.5f;
-    } else if (radius < 0) {
-        report_field("radius", fmt::format("negative ({})", radius), fmt::format("{}", -radius));
-        radius = -radius;
+void Collider::check_length(const char* field, float& value, float fallback) const {
+    if (!std::isfinite(value)) {
+        report_field(field, "not a number", fmt::format("{}", fallback));
+        value = fallback;
+    } else if (value < 0) {
+        report_field(field, fmt::format("negative ({})", value), fmt::format("{}", -value));
+        value = -value;
     }
 }
+
+void SphereCollider::check_fields() { check_length("radius", radius, 0.5f); }
 
 // [SECTION] capsule
 
@@ -145,20 +147,8 @@ ColliderShape CapsuleCollider::shape(Vec3 world_scale) const {
 }
 
 void CapsuleCollider::check_fields() {
-    if (!std::isfinite(radius)) {
-        report_field("radius", "not a number", "0.5");
-        radius = 0.5f;
-    } else if (radius < 0) {
-        report_field("radius", fmt::format("negative ({})", radius), fmt::format("{}", -radius));
-        radius = -radius;
-    }
-    if (!std::isfinite(height)) {
-        report_field("height", "not a number", "2");
-        height = 2;
-    } else if (height < 0) {
-        report_field("height", fmt::format("negative ({})", height), fmt::format("{}", -height));
-        height = -height;
-    }
+    check_length("radius", radius, 0.5f);
+    check_length("height", height, 2.0f);
     if (direction < 0 || direction > 2) {
         report_field("direction", fmt::format("{} (not 0, 1 or 2 for x, y, z)", direction), "1 (y)");
         direction = 1;

@@ -70,6 +70,8 @@ class Collider : public Component {
 protected:
     // Logs that `field` was bad and what is used instead.
     void report_field(const char* field, const std::string& was, const std::string& used) const;
+    // A length that must be a finite number of at least 0: a bad one is reported and mended.
+    void check_length(const char* field, float& value, float fallback) const;
 
 private:
     friend class PhysicsWorld;
