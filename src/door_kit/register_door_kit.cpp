@@ -1,14 +1,17 @@
 #include "door_kit/register_door_kit.h"
 
+#include "door_kit/card_in_scene_handler.h"
 #include "door_kit/common_script.h"
 #include "door_kit/door_controller.h"
 #include "door_kit/door_main.h"
 #include "door_kit/door_trigger_class.h"
 #include "door_kit/flap_class.h"
 #include "door_kit/gizmo_visual.h"
+#include "door_kit/key_card_class.h"
 #include "door_kit/key_controller.h"
 #include "door_kit/lamp_color_changer.h"
 #include "door_kit/lamp_enabler.h"
+#include "door_kit/level_card_handler.h"
 #include "door_kit/looking_script.h"
 #include "door_kit/messenger_class.h"
 #include "door_kit/movement_script.h"
@@ -39,4 +42,7 @@ void register_door_kit_types() {
     nw::type_of<MessengerClass>();
     nw::type_of<UseIcon>();
     nw::type_of<SoundPlayer>();
+    nw::type_of<KeyCardClass>();
+    nw::type_of<LEVEL_CardHandler>();
+    nw::type_of<CardInSceneHandler>();
 }

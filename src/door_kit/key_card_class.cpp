@@ -1,0 +1,15 @@
+#include "door_kit/key_card_class.h"
+
+#include <fmt/format.h>
+
+void KeyCardClass::describe(nw::Describe<KeyCardClass>& d) {
+    d.field("Card", &KeyCardClass::Card, KEY_CARD::RED);
+    d.field("picked", &KeyCardClass::picked, false);
+    d.field("OnStartIfPickedUp", &KeyCardClass::OnStartIfPickedUp);
+    d.field("OnStartIfNotPickedUp", &KeyCardClass::OnStartIfNotPickedUp);
+}
+
+std::string key_card_name(KEY_CARD card) {
+    const std::string_view name = nw::enum_name(card);
+    return name.empty() ? fmt::format("{}", static_cast<std::int32_t>(card)) : std::string(name);
+}
