@@ -12,9 +12,13 @@
 #include "door_kit/lamp_color_changer.h"
 #include "door_kit/lamp_enabler.h"
 #include "door_kit/level_card_handler.h"
+#include "door_kit/level_pins_handler.h"
 #include "door_kit/looking_script.h"
 #include "door_kit/messenger_class.h"
 #include "door_kit/movement_script.h"
+#include "door_kit/pin_in_scene_handler.h"
+#include "door_kit/pin_light.h"
+#include "door_kit/pin_note.h"
 #include "door_kit/player_manual_opener.h"
 #include "door_kit/player_movement.h"
 #include "door_kit/ray_interactable.h"
@@ -45,4 +49,9 @@ void register_door_kit_types() {
     nw::type_of<KeyCardClass>();
     nw::type_of<LEVEL_CardHandler>();
     nw::type_of<CardInSceneHandler>();
+    nw::type_of<PIN_STRUCT>();
+    nw::type_of<LEVEL_pins_handler>();
+    nw::type_of<PinInSceneHandler>();
+    nw::type_of<PINlightController>();
+    nw::type_of<PINNote>();
 }
