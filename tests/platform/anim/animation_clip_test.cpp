@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/core/asset_library.h"
 #include "platform/core/log.h"
@@ -16,14 +17,13 @@ namespace {
 class ClipFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "clips");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / "clips" / (name + ".json")) << text;
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "nightward_clip_test";
+    TempDir temp;  // a folder of its own: tests run in parallel processes
+    std::filesystem::path dir = temp.path();
 };
 
 TEST_F(ClipFiles, LoadsTracksOfEveryProperty) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_dir.h"
 #include "anim_rig.h"
 #include "platform/core/asset_library.h"
 #include "platform/core/log.h"
@@ -235,13 +236,12 @@ TEST(AnimatorParameters, SnapshotsShowStateAndValues) {
 class ControllerFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "clips");
         std::filesystem::create_directories(dir / "controllers");
         std::ofstream(dir / "clips" / "rex_idle.json") << R"({ "length": 1, "wrap": "Loop" })";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "nightward_controller_test";
+    TempDir temp;  // a folder of its own: tests run in parallel processes
+    std::filesystem::path dir = temp.path();
 };
 
 TEST_F(ControllerFiles, BadNamesAreErrorLinesWhenTheControllerLoads) {
