@@ -19,6 +19,7 @@
 #include "door_kit/pin_in_scene_handler.h"
 #include "door_kit/pin_light.h"
 #include "door_kit/pin_note.h"
+#include "door_kit/pin_pad.h"
 #include "door_kit/player_manual_opener.h"
 #include "door_kit/player_movement.h"
 #include "door_kit/ray_interactable.h"
@@ -54,4 +55,5 @@ void register_door_kit_types() {
     nw::type_of<PinInSceneHandler>();
     nw::type_of<PINlightController>();
     nw::type_of<PINNote>();
+    nw::type_of<PINpad>();
 }
