@@ -23,6 +23,7 @@
 #include "door_kit/player_manual_opener.h"
 #include "door_kit/player_movement.h"
 #include "door_kit/ray_interactable.h"
+#include "door_kit/save_load_manager.h"
 #include "door_kit/sound_player.h"
 #include "door_kit/use_icon.h"
 #include "platform/core/describe.h"
@@ -56,4 +57,6 @@ void register_door_kit_types() {
     nw::type_of<PINlightController>();
     nw::type_of<PINNote>();
     nw::type_of<PINpad>();
+    nw::type_of<DoorToSaveLoad>();
+    nw::type_of<SaveLoadManager>();
 }

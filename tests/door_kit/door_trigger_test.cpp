@@ -13,6 +13,7 @@
 #include "door_kit/door_main.h"
 #include "door_kit/door_trigger_class.h"
 #include "door_kit/flap_class.h"
+#include "support/volume_rig.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -66,7 +67,7 @@ struct TriggerRig {
 
         if (setup.master == Master::WithoutPlayer)  // made before anything carries the tag
             scene.create_object("master")->add_component<CommonScript>();
-        player_rig = mover("player_rig", "", false);
+        player_rig = nw::test::make_mover(scene, "player_rig", "", false);
         player = scene.create_object("player", player_rig);
         player->set_tag("Player");
         player->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
@@ -76,8 +77,8 @@ struct TriggerRig {
             scene.create_object("master")->add_component<CommonScript>()->player = camera;
             scene.end_batch();
         }
-        enemy = mover("enemy", "Enemy");
-        crate = mover("crate", "");
+        enemy = nw::test::make_mover(scene, "enemy", "Enemy");
+        crate = nw::test::make_mover(scene, "crate", "");
 
         nw::SceneObject* d = scene.create_object("door");
         door = d->add_component<DoorMain>();
@@ -112,18 +113,6 @@ struct TriggerRig {
         step();
     }
 
-    // An object with a kinematic body (and a small box unless its box sits on a child), 20 m
-    // from the doorway.
-    nw::SceneObject* mover(const std::string& name, const std::string& tag, bool with_box = true) {
-        nw::SceneObject* o = scene.create_object(name);
-        o->set_tag(tag);
-        o->transform().set_position({20, 0, 0});
-        if (with_box) o->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-        auto* body = o->add_component<nw::RigidBody>();
-        body->is_kinematic = true;
-        body->use_gravity = false;
-        return o;
-    }
     void record(nw::EventList& list, const std::string& name) {
         list.add_listener([this, name] { events.push_back(name); });
     }
@@ -137,20 +126,10 @@ struct TriggerRig {
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.run_frame(0.02);
     }
-    void walk_in(nw::SceneObject* o) {
-        o->transform().set_position({0, 0, 0});
-        step();
-    }
-    void walk_out(nw::SceneObject* o) {
-        o->transform().set_position({20, 0, 0});
-        step();
-    }
+    void walk_in(nw::SceneObject* o) { nw::test::walk_in(engine, o); }
+    void walk_out(nw::SceneObject* o) { nw::test::walk_out(engine, o); }
     // One frame in which "Fire2" went down (and up again: a short tap).
-    void press() {
-        engine.input().set_button("Fire2", true);
-        engine.input().set_button("Fire2", false);
-        step();
-    }
+    void press() { nw::test::press_use(engine); }
     // Long enough for the leaf to arrive (0.2 s).
     void settle() { step(15); }
     int player_id() { return player_rig->instance_id(); }

@@ -12,6 +12,7 @@
 #include "door_kit/card_in_scene_handler.h"
 #include "door_kit/key_card_class.h"
 #include "door_kit/level_card_handler.h"
+#include "support/volume_rig.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -193,11 +194,11 @@ struct CardRig {
         nw::type_of<RayInteractable>();
         nw::type_of<CardInSceneHandler>();
         engine.add_service(std::make_unique<nw::PhysicsWorld>());
-        player_rig = mover("player_rig", false);
+        player_rig = nw::test::make_mover(scene, "player_rig", "", false);
         nw::SceneObject* player = scene.create_object("player", player_rig);
         player->set_tag("Player");
         player->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-        crate = mover("crate", true);
+        crate = nw::test::make_mover(scene, "crate", "");
 
         card_object = scene.create_object("card");
         auto* volume = card_object->add_component<nw::BoxCollider>();
@@ -211,33 +212,14 @@ struct CardRig {
         record(card->OnPress, "OnPress");
         step();
     }
-    nw::SceneObject* mover(const std::string& name, bool with_box) {
-        nw::SceneObject* o = scene.create_object(name);
-        o->transform().set_position({20, 0, 0});
-        if (with_box) o->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-        auto* body = o->add_component<nw::RigidBody>();
-        body->is_kinematic = true;
-        body->use_gravity = false;
-        return o;
-    }
     void record(nw::EventList& list, const std::string& name) {
         list.add_listener([this, name] { events.push_back(name); });
     }
     Events take() { return std::exchange(events, {}); }
     void step() { engine.run_frame(0.02); }
-    void walk_in(nw::SceneObject* o) {
-        o->transform().set_position({0, 0, 0});
-        step();
-    }
-    void walk_out(nw::SceneObject* o) {
-        o->transform().set_position({20, 0, 0});
-        step();
-    }
-    void press() {
-        engine.input().set_button("Fire2", true);
-        engine.input().set_button("Fire2", false);
-        step();
-    }
+    void walk_in(nw::SceneObject* o) { nw::test::walk_in(engine, o); }
+    void walk_out(nw::SceneObject* o) { nw::test::walk_out(engine, o); }
+    void press() { nw::test::press_use(engine); }
 };
 
 TEST(CardInSceneHandler, EachPickupWayFiresOnPickupAndUntaggedObjectsAreIgnored) {

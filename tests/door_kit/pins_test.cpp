@@ -14,6 +14,7 @@
 #include "door_kit/pin_in_scene_handler.h"
 #include "door_kit/pin_light.h"
 #include "door_kit/pin_note.h"
+#include "support/volume_rig.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -266,9 +267,9 @@ struct PadRig : PinLevel {
 
     explicit PadRig(PAD_INTERACTION_TYPES mode, std::vector<std::string> tags = {"Player"}) {
         engine.add_service(std::make_unique<nw::PhysicsWorld>());
-        player = mover("player", "Player");
-        enemy = mover("enemy", "Enemy");
-        crate = mover("crate", "");
+        player = nw::test::make_mover(scene, "player", "Player");
+        enemy = nw::test::make_mover(scene, "enemy", "Enemy");
+        crate = nw::test::make_mover(scene, "crate", "");
         nw::SceneObject* wall = scene.create_object("keypad");
         auto* volume = wall->add_component<nw::BoxCollider>();
         volume->size = {2, 2, 2};
@@ -285,32 +286,12 @@ struct PadRig : PinLevel {
         record(pad->CanSee, "CanSee");
         step();
     }
-    nw::SceneObject* mover(const std::string& name, const std::string& tag) {
-        nw::SceneObject* o = scene.create_object(name);
-        o->set_tag(tag);
-        o->transform().set_position({20, 0, 0});
-        o->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-        auto* body = o->add_component<nw::RigidBody>();
-        body->is_kinematic = true;
-        body->use_gravity = false;
-        return o;
-    }
     void record(nw::EventList& list, const std::string& name) {
         list.add_listener([this, name] { events.push_back(name); });
     }
-    void walk_in(nw::SceneObject* o) {
-        o->transform().set_position({0, 0, 0});
-        step();
-    }
-    void walk_out(nw::SceneObject* o) {
-        o->transform().set_position({20, 0, 0});
-        step();
-    }
-    void press() {
-        engine.input().set_button("Fire2", true);
-        engine.input().set_button("Fire2", false);
-        step();
-    }
+    void walk_in(nw::SceneObject* o) { nw::test::walk_in(engine, o); }
+    void walk_out(nw::SceneObject* o) { nw::test::walk_out(engine, o); }
+    void press() { nw::test::press_use(engine); }
 };
 
 TEST(PinInScenePad, ProximityModeIsUsedFromInsideTheVolumeByAPermittedTag) {

@@ -479,3 +479,73 @@ TEST_F(Cli, TheCorridorDemoFiresTheDoorListsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The archive: a note gives the random PIN (known for a fixed seed), the wall pad takes it, the
+// vault door opens, the red card opens the records door, K saves; a second run on the same
+// store restores the solved pad, the taken card and the open door through the load lists.
+TEST_F(Cli, TheArchiveDemoSolvesItsPuzzlesAndRestoresThemFromTheStore) {
+    const std::string input = std::string(NW_CONTENT_DIR) + "/input/archive.json";
+    const std::string store = (tmp / "archive.db").string();
+    const std::string snap = (tmp / "archive.json").string();
+    Outcome first = run({"sim", "--content", NW_CONTENT_DIR, "--scene", "Archive", "--input", input, "--frames", "1020",
+                         "--seed", "7", "--store", store, "--snapshot", "90,300,500", "--snapshot-out", snap});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(first.err, "") << "the archive logs no warning or error";
+    const std::vector<std::string> solved = {
+        "Archive: the pad buzzes: wrong PIN",       "Archive: the vault door unlocks",
+        "Archive: the vault door opens for the first time", "Archive: the pad chimes: PIN accepted",
+        "Archive: the records door reads the card", "Archive: picked up the red key card",
+        "Archive: the records door opens for the first time"};
+    const auto lines = lines_of(first.out);
+    auto at = lines.begin();
+    for (const std::string& line : solved) {
+        at = std::find(at, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << line << "\n" << first.out;
+    }
+
+    json doc = read_json(snap);
+    ASSERT_FALSE(doc.is_discarded());
+    auto texts = [](const json& snapshot) {
+        std::vector<std::string> out;
+        for (const json& t : snapshot["screen"]["texts"]) out.push_back(t["text"]);
+        return out;
+    };
+    auto shows = [&](const json& snapshot, const std::string& text) {
+        const auto all = texts(snapshot);
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    EXPECT_TRUE(shows(doc["snapshots"][0], "Someone scribbled a code:\n5 0 8  _")) << "seed 7 draws 5086";
+    EXPECT_TRUE(shows(doc["snapshots"][1], "Wrong PIN. Tries left: 2"));
+    EXPECT_TRUE(shows(doc["snapshots"][2], "Access granted"));
+
+    const std::string snap2 = (tmp / "archive-again.json").string();
+    Outcome again = run({"sim", "--content", NW_CONTENT_DIR, "--scene", "Archive", "--frames", "30", "--seed", "8",
+                         "--store", store, "--snapshot", "30", "--snapshot-out", snap2});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    for (const char* line : {"Archive: the vault door was left open", "Archive: the records door remembers the card",
+                             "Archive: the vault pad is already solved", "Archive: the red card was taken before"})
+        EXPECT_NE(again.out.find(line), std::string::npos) << line << "\n" << again.out;
+    EXPECT_EQ(again.out.find("first time"), std::string::npos) << "restoring fires none of the doors' own lists";
+
+    json restored = read_json(snap2);
+    ASSERT_FALSE(restored.is_discarded());
+    std::map<std::string, json> by_id;
+    for (const json& o : restored["snapshots"][0]["objects"])
+        if (o.contains("id") && o["id"].is_string()) by_id[o["id"]] = o;
+    auto field = [&](const std::string& id, const std::string& type, const std::string& name) {
+        for (const json& c : by_id[id]["components"])
+            if (c["type"] == type) return c["fields"][name];
+        return json();
+    };
+    EXPECT_EQ(field("vault_door", "DoorMain", "door_state"), "OPENED");
+    EXPECT_EQ(field("vault_door", "DoorMain", "locked"), "UNLOCKED");
+    EXPECT_EQ(field("card_door", "DoorMain", "locked"), "UNLOCKED");
+    EXPECT_EQ(field("card_door", "DoorMain", "door_state"), "CLOSED");
+    EXPECT_EQ(by_id["red_card"]["active"], false);
+    EXPECT_EQ(field("vault_pad/lamp", "Light", "color"), json::array({0.0, 1.0, 0.0, 1.0}));
+}
+
+}  // namespace
