@@ -1,5 +1,6 @@
 #include "door_kit/messenger_class.h"
 
+#include "door_kit/language_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -98,8 +99,8 @@ void MessengerClass::ShowHUDMessage() {
     text->vertical_overflow = nw::VerticalOverflow::Overflow;
 
     const int language = master ? master->current_language : 0;
-    if (language >= 0 && static_cast<size_t>(language) < texts.size()) {
-        text->text = texts[static_cast<size_t>(language)];
+    if (const std::string* in_language = text_for_language(texts, language)) {
+        text->text = *in_language;
     } else {
         // Nothing to say in this language: an empty message (drawn as nothing) stands in.
         nw::log::errorf("ERROR: MessengerClass on '{}' has no text for language {}", object().name(), language);

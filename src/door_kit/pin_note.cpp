@@ -1,6 +1,7 @@
 #include "door_kit/pin_note.h"
 
 #include "door_kit/common_script.h"
+#include "door_kit/language_text.h"
 #include "door_kit/level_pins_handler.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -43,7 +44,7 @@ void PINNote::on_start() {
     if (CommonScript* master = CommonScript::Instance.get()) language = master->current_language;
     else nw::log::errorf("PINNote on '{}': no level master; the phrase of language 0 is used", object().name());
     std::string phrase;
-    if (language >= 0 && static_cast<std::size_t>(language) < note_phrase.size()) phrase = note_phrase[language];
+    if (const std::string* in_language = text_for_language(note_phrase, language)) phrase = *in_language;
     else
         nw::log::errorf("PINNote on '{}': no phrase for language {} ({} given); the phrase is left out",
                         object().name(), language, note_phrase.size());

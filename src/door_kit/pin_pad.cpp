@@ -139,7 +139,8 @@ void PINpad::InitializeInput() {
 void PINpad::UpdateDisplay() {
     // An empty register (empty PIN) leaves the display as it is.
     if (current_input.empty()) return;
-    const std::size_t width = pin_entry() ? pin_entry()->pin.size() : current_input.size();
+    const PIN_STRUCT* entry = pin_entry();
+    const std::size_t width = entry ? entry->pin.size() : current_input.size();
     int value = 0;
     const auto [end, error] =
         std::from_chars(current_input.data(), current_input.data() + current_input.size(), value);

@@ -211,8 +211,10 @@ TEST(PinPad, LockWithoutAutoUnlockWaitsForUnlock) {
     rig.run_for(8);
     EXPECT_TRUE(rig.pad->locked);
     EXPECT_EQ(rig.shown(), "Locked ") << "no countdown without auto unlock";
+    rig.take();
     rig.type("1234#");
     EXPECT_FALSE(rig.entered());
+    EXPECT_EQ(rig.take(), (Events{"press", "press", "press", "press", "press"})) << "a locked pad only fires presses";
     rig.pad->Unlock();
     EXPECT_EQ(rig.shown(), "0000");
     rig.pad->ShowPinPad();
