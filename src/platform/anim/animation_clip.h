@@ -25,16 +25,8 @@ namespace nw {
 enum class ClipWrap { Once, Loop, ClampForever };
 enum class TrackProperty { Position, Euler, Active };
 
-template <>
-struct EnumNames<ClipWrap> {
-    static constexpr std::string_view type_name = "ClipWrap";
-    static constexpr std::string_view names[] = {"Once", "Loop", "ClampForever"};
-};
-template <>
-struct EnumNames<TrackProperty> {
-    static constexpr std::string_view type_name = "TrackProperty";
-    static constexpr std::string_view names[] = {"position", "euler", "active"};
-};
+NW_ENUM_NAMES_IN_NW(ClipWrap, "Once", "Loop", "ClampForever");
+NW_ENUM_NAMES_IN_NW(TrackProperty, "position", "euler", "active");
 
 // One key as written: [t, x, y, z] or [t, true]. The codec keeps what it read; the clip checks
 // that it fits the track's property when it finishes loading.

@@ -22,11 +22,7 @@ namespace nw {
 
 enum class IkGoal { LeftHand, RightHand, LeftFoot, RightFoot };
 
-template <>
-struct EnumNames<IkGoal> {
-    static constexpr std::string_view type_name = "IkGoal";
-    static constexpr std::string_view names[] = {"LeftHand", "RightHand", "LeftFoot", "RightFoot"};
-};
+NW_ENUM_NAMES_IN_NW(IkGoal, "LeftHand", "RightHand", "LeftFoot", "RightFoot");
 
 struct IkGoalPose {
     NW_RECORD(IkGoalPose)

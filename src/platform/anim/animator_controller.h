@@ -29,11 +29,7 @@ namespace nw {
 
 enum class ConditionMode { Equals, NotEquals, Greater, Less };
 
-template <>
-struct EnumNames<ConditionMode> {
-    static constexpr std::string_view type_name = "ConditionMode";
-    static constexpr std::string_view names[] = {"equals", "not_equals", "greater", "less"};
-};
+NW_ENUM_NAMES_IN_NW(ConditionMode, "equals", "not_equals", "greater", "less");
 
 struct AnimatorParameter {
     NW_RECORD(AnimatorParameter)

@@ -12,11 +12,7 @@ namespace nw {
 
 enum class Waveform { Sine, Square, Noise };
 
-template <>
-struct EnumNames<Waveform> {
-    static constexpr std::string_view type_name = "Waveform";
-    static constexpr std::string_view names[] = {"sine", "square", "noise"};
-};
+NW_ENUM_NAMES_IN_NW(Waveform, "sine", "square", "noise");
 
 struct ToneDescription {
     NW_RECORD(ToneDescription)

@@ -48,6 +48,14 @@ std::string_view enum_name(E value) {
 
 }  // namespace nw
 
+// The same for an enum of the engine, written inside namespace nw next to the enum.
+#define NW_ENUM_NAMES_IN_NW(Enum, ...)                                                            \
+    template <>                                                                                   \
+    struct EnumNames<Enum> {                                                                      \
+        static constexpr std::string_view type_name = #Enum;                                      \
+        static constexpr std::string_view names[] = {__VA_ARGS__};                                \
+    }
+
 #define NW_ENUM_NAMES(Enum, ...)                                                                  \
     template <>                                                                                   \
     struct nw::EnumNames<Enum> {                                                                  \

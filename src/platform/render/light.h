@@ -13,16 +13,8 @@ namespace nw {
 enum class LightType { Directional, Point, Spot };
 enum class LightShadows { None, Hard, Soft };
 
-template <>
-struct EnumNames<LightType> {
-    static constexpr std::string_view type_name = "LightType";
-    static constexpr std::string_view names[] = {"Directional", "Point", "Spot"};
-};
-template <>
-struct EnumNames<LightShadows> {
-    static constexpr std::string_view type_name = "LightShadows";
-    static constexpr std::string_view names[] = {"None", "Hard", "Soft"};
-};
+NW_ENUM_NAMES_IN_NW(LightType, "Directional", "Point", "Spot");
+NW_ENUM_NAMES_IN_NW(LightShadows, "None", "Hard", "Soft");
 
 class Light : public Component {
     NW_COMPONENT(Light)

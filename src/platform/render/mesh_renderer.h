@@ -21,11 +21,7 @@ namespace nw {
 
 enum class MeshShape { Box, Sphere, Capsule, Plane, Quad };
 
-template <>
-struct EnumNames<MeshShape> {
-    static constexpr std::string_view type_name = "MeshShape";
-    static constexpr std::string_view names[] = {"Box", "Sphere", "Capsule", "Plane", "Quad"};
-};
+NW_ENUM_NAMES_IN_NW(MeshShape, "Box", "Sphere", "Capsule", "Plane", "Quad");
 
 class MeshRenderer : public Component {
     NW_COMPONENT(MeshRenderer)

@@ -32,47 +32,14 @@ enum class ImageFillMethod { Horizontal, Vertical, Radial360 };
 constexpr int horizontal_part(TextAlignment a) { return static_cast<int>(a) % 3; }
 constexpr int vertical_part(TextAlignment a) { return static_cast<int>(a) / 3; }
 
-template <>
-struct EnumNames<CanvasRenderMode> {
-    static constexpr std::string_view type_name = "CanvasRenderMode";
-    static constexpr std::string_view names[] = {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
-};
-template <>
-struct EnumNames<UiScaleMode> {
-    static constexpr std::string_view type_name = "UiScaleMode";
-    static constexpr std::string_view names[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
-};
-template <>
-struct EnumNames<ScreenMatchMode> {
-    static constexpr std::string_view type_name = "ScreenMatchMode";
-    static constexpr std::string_view names[] = {"MatchWidthOrHeight", "Expand", "Shrink"};
-};
-template <>
-struct EnumNames<TextAlignment> {
-    static constexpr std::string_view type_name = "TextAlignment";
-    static constexpr std::string_view names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                                 "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                 "LowerLeft",  "LowerCenter",  "LowerRight"};
-};
-template <>
-struct EnumNames<HorizontalOverflow> {
-    static constexpr std::string_view type_name = "HorizontalOverflow";
-    static constexpr std::string_view names[] = {"Wrap", "Overflow"};
-};
-template <>
-struct EnumNames<VerticalOverflow> {
-    static constexpr std::string_view type_name = "VerticalOverflow";
-    static constexpr std::string_view names[] = {"Truncate", "Overflow"};
-};
-template <>
-struct EnumNames<ImageType> {
-    static constexpr std::string_view type_name = "ImageType";
-    static constexpr std::string_view names[] = {"Simple", "Filled"};
-};
-template <>
-struct EnumNames<ImageFillMethod> {
-    static constexpr std::string_view type_name = "ImageFillMethod";
-    static constexpr std::string_view names[] = {"Horizontal", "Vertical", "Radial360"};
-};
+NW_ENUM_NAMES_IN_NW(CanvasRenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace");
+NW_ENUM_NAMES_IN_NW(UiScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+NW_ENUM_NAMES_IN_NW(ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");
+NW_ENUM_NAMES_IN_NW(TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
+NW_ENUM_NAMES_IN_NW(HorizontalOverflow, "Wrap", "Overflow");
+NW_ENUM_NAMES_IN_NW(VerticalOverflow, "Truncate", "Overflow");
+NW_ENUM_NAMES_IN_NW(ImageType, "Simple", "Filled");
+NW_ENUM_NAMES_IN_NW(ImageFillMethod, "Horizontal", "Vertical", "Radial360");
 
 }  // namespace nw
