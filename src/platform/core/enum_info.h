@@ -5,7 +5,9 @@
 //   enum class LOCKED_STATUS { LOCKED, UNLOCKED };
 //   NW_ENUM_NAMES(LOCKED_STATUS, "LOCKED", "UNLOCKED");
 //
-// Values are the enumerators' numbers in order from 0. Use the macro at global scope.
+// Values are the enumerators' numbers in order from 0. Use the macro at global scope; an enum
+// inside a namespace is named with its scope (`NW_ENUM_NAMES(nw::game::LOCKED_STATUS, ...)`) and
+// keeps its plain name ("LOCKED_STATUS") in scene data, snapshots and `describe`.
 
 #include <optional>
 #include <span>
@@ -35,6 +37,12 @@ struct EnumDescription {
     }
 };
 
+// "a::b::NAME" -> "NAME": scene data names a type without its C++ scope.
+constexpr std::string_view unqualified_name(std::string_view name) {
+    const size_t at = name.rfind("::");
+    return at == std::string_view::npos ? name : name.substr(at + 2);
+}
+
 template <NamedEnum E>
 const EnumDescription& enum_description() {
     static const EnumDescription d{EnumNames<E>::type_name, std::span<const std::string_view>(EnumNames<E>::names)};
@@ -59,6 +67,6 @@ std::string_view enum_name(E value) {
 #define NW_ENUM_NAMES(Enum, ...)                                                                  \
     template <>                                                                                   \
     struct nw::EnumNames<Enum> {                                                                  \
-        static constexpr std::string_view type_name = #Enum;                                      \
+        static constexpr std::string_view type_name = ::nw::unqualified_name(#Enum);              \
         static constexpr std::string_view names[] = {__VA_ARGS__};                                \
     }
