@@ -10,12 +10,14 @@
 
 #include "commands.h"
 #include "door_kit/register_door_kit.h"
+#include "monetisation/register_monetisation.h"
 #include "platform/register_types.h"
 
 int main(int argc, char** argv) {
     // Every type scene data can name; the game folders add their registration calls here.
     nw::register_platform_types();
     register_door_kit_types();
+    register_monetisation_types();
 
     CLI::App app{"Nightward: run scenes headless, check the content, describe the scene-data types.", "nightward"};
     app.require_subcommand(1);

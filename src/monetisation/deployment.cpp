@@ -1,0 +1,43 @@
+#include "monetisation/deployment.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/application.h"
+#include "platform/services/data_asset.h"
+
+namespace nw::game {
+
+void Deployment::describe(nw::Describe<Deployment>& d) {
+    d.field("store_details_page", &Deployment::store_details_page);
+    d.field("social_page", &Deployment::social_page);
+    d.field("privacy_policy", &Deployment::privacy_policy);
+}
+
+std::optional<Deployment> Deployment::load(Engine& engine) {
+    Deployment d;
+    if (!load_data_record(engine, "Deployment", type_of<Deployment>(), &d)) return std::nullopt;
+    return d;
+}
+
+std::string encode_query_value(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) out += static_cast<char>(c);
+        else out += fmt::format("%{:02X}", c);
+    }
+    return out;
+}
+
+bool open_address(Engine& engine, std::string_view address, std::string_view what) {
+    if (address.empty()) {
+        log::warningf("{} is empty: nothing to open", what);
+        return false;
+    }
+    return Application::instance(engine).open_address(address);
+}
+
+}  // namespace nw::game

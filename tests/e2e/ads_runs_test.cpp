@@ -1,0 +1,150 @@
+// Whole headless runs of the shipped content under the ads policies: the start-up scene's
+// consent dialog on a first run and not on the next, and flows that complete without fill.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct SimRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file);
+    return json::parse(in, nullptr, false);
+}
+
+class AdsRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        tmp = fs::temp_directory_path() / ("nightward-ads-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(tmp);
+        fs::create_directories(tmp);
+    }
+    void TearDown() override { fs::remove_all(tmp); }
+
+    // `nightward sim` on the shipped content, stdout and stderr captured in files.
+    SimRun sim(std::vector<std::string> args) const {
+        std::vector<std::string> argv_strings{NW_BINARY, "sim", "--content", NW_CONTENT_DIR};
+        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argv_strings) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        const fs::path out = tmp / "out.txt", err = tmp / "err.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        SimRun r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = read_text(out);
+        r.err = read_text(err);
+        return r;
+    }
+
+    // The scene of each snapshot written to `file`.
+    static std::vector<std::string> scenes_of(const fs::path& file) {
+        std::vector<std::string> out;
+        json doc = read_json(file);
+        if (doc.is_discarded()) return out;
+        for (const json& s : doc["snapshots"]) out.push_back(s["scene"]);
+        return out;
+    }
+    // Whether the object with scene id `id` is active in the snapshot.
+    static bool active_in(const json& snapshot, const std::string& id) {
+        for (const json& o : snapshot["objects"])
+            if (o.contains("id") && o["id"] == id) return o["active"];
+        return false;
+    }
+
+    fs::path tmp;
+};
+
+// The scene the start-up scene moves on to, as its facade's settings name it.
+std::string next_after_start_up() {
+    json doc = read_json(fs::path(NW_CONTENT_DIR) / "scenes" / "StartUp.json");
+    for (const json& o : doc["objects"])
+        for (const json& c : o.value("components", json::array()))
+            if (c["type"] == "AdsManager") return c["nextScntoLoad"];
+    return {};
+}
+
+TEST_F(AdsRuns, AFirstRunAsksForConsentYesMovesOnFiveSecondsLaterAndTheNextRunDoesNotAsk) {
+    const std::string next = next_after_start_up();
+    ASSERT_FALSE(next.empty());
+    const std::string store = (tmp / "progress.db").string();
+    const fs::path input = tmp / "yes.json";
+    std::ofstream(input) << R"({ "events": [ { "frame": 30, "click": "consent/panel/yes" } ] })";
+
+    const fs::path first_snap = tmp / "first.json";
+    SimRun first = sim({"--scene", "StartUp", "--store", store, "--input", input.string(), "--frames", "360",
+                     "--snapshot", "20,325,340", "--snapshot-out", first_snap.string()});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    json doc = read_json(first_snap);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_TRUE(active_in(doc["snapshots"][0], "consent")) << "the dialog is up before the answer";
+    EXPECT_EQ(scenes_of(first_snap), (std::vector<std::string>{"StartUp", "StartUp", next}))
+        << "the answer at frame 30 moves on 5 s later, at frame 330";
+
+    const fs::path second_snap = tmp / "second.json";
+    SimRun second = sim({"--scene", "StartUp", "--store", store, "--frames", "320", "--snapshot", "1,295,310",
+                      "--snapshot-out", second_snap.string()});
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    json again = read_json(second_snap);
+    ASSERT_FALSE(again.is_discarded());
+    EXPECT_FALSE(active_in(again["snapshots"][0], "consent"));
+    EXPECT_FALSE(active_in(again["snapshots"][1], "consent"));
+    EXPECT_EQ(scenes_of(second_snap), (std::vector<std::string>{"StartUp", "StartUp", next}))
+        << "5 s after the first frame, without asking";
+}
+
+TEST_F(AdsRuns, WithoutFillTheStartUpStillMovesOn) {
+    const std::string next = next_after_start_up();
+    const fs::path input = tmp / "no.json";
+    std::ofstream(input) << R"({ "events": [ { "frame": 10, "click": "consent/panel/no" } ] })";
+    const fs::path snap = tmp / "snap.json";
+    SimRun r = sim({"--scene", "StartUp", "--store", (tmp / "p.db").string(), "--ads-policy", "no-fill", "--input",
+                 input.string(), "--frames", "330", "--snapshot", "330", "--snapshot-out", snap.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(scenes_of(snap), std::vector<std::string>{next});
+}
+
+}  // namespace
