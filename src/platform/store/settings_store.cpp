@@ -39,6 +39,45 @@ bool file_exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// What a path that is not a regular file is, for the message that refuses it.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Store messages are one line each, whatever SQLite or the integrity check put into a reason.
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+// SQLite's message for the last failure; after a call that did not fail, its message is "not an
+// error", so the code's own text is used instead.
+std::string failure_text(sqlite3* db, int rc) {
+    if (db && sqlite3_errcode(db) != SQLITE_OK) return one_line(sqlite3_errmsg(db));
+    return sqlite3_errstr(rc == SQLITE_OK ? SQLITE_ERROR : rc);
+}
+
+// A URI for SQLite that names `path` whatever characters it holds.
+std::string file_uri(const std::string& path, const char* parameters) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
+        else uri += static_cast<char>(c);
+    }
+    return uri + "?" + parameters;
+}
+
 // Failures that say nothing about the file itself: moving it aside would not help.
 bool is_transient(int rc) {
     const int primary = rc & 0xff;
@@ -79,19 +118,124 @@ void SettingsStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_clos
 void SettingsStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
-    std::string reason;
-    OpenFailure failure = open_database(path_, reason);
-    if (failure == OpenFailure::Damaged) {
-        if (!move_aside(reason)) {
+    if (path_ == memory_path) {
+        open_in_memory();
+        return;
+    }
+    open_file();
+}
+
+void SettingsStore::open_file() {
+    struct stat info {};
+    const bool exists = ::stat(path_.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        log::errorf("Settings store {} is {}, not a regular file; it is left alone and progress is not saved this "
+                    "session",
+                    path_, kind_of(info.st_mode));
+        open_in_memory();
+        return;
+    }
+
+    Inspection found;
+    if (exists && info.st_size > 0) found = inspect();
+    if (found.failure == OpenFailure::Damaged) {
+        if (!move_aside(found.reason)) {
             open_in_memory();
             return;
         }
-        failure = open_database(path_, reason);
+        found = {};
+    }
+    std::string reason = found.reason;
+    OpenFailure failure = found.failure;
+    if (failure == OpenFailure::None) {
+        std::string why_read_only;
+        if (found.version > schema_version) {
+            why_read_only = fmt::format("it was written by a newer version of the game (schema {}, this build knows {})",
+                                        found.version, schema_version);
+        } else if (!may_write(why_read_only)) {
+            why_read_only = "it cannot be written (" + why_read_only + ")";
+        }
+        if (!why_read_only.empty()) {
+            failure = open_read_only(reason);
+            if (failure == OpenFailure::None) {
+                access_ = Access::ReadOnly;
+                log::warningf("Settings store {} is opened read-only because {}; progress will not be saved", path_,
+                              why_read_only);
+                return;
+            }
+        } else {
+            failure = open_database(path_, reason);
+        }
     }
     if (failure != OpenFailure::None) {
-        log::errorf("Settings store {} cannot be opened ({}); progress is not saved this session", path_, reason);
+        log::errorf("Settings store {} cannot be opened ({}); progress is not saved this session", path_,
+                    one_line(reason));
         open_in_memory();
     }
+}
+
+SettingsStore::Inspection SettingsStore::inspect() const {
+    // immutable=1: SQLite takes no lock and writes nothing, not even a -shm or a folded-in -wal,
+    // so a damaged file can still be moved aside exactly as it was found.
+    Inspection result;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_uri(path_, "immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    const auto fail = [&](int code) {
+        result.reason = failure_text(db.get(), code);
+        result.failure = is_transient(code) ? OpenFailure::Unavailable : OpenFailure::Damaged;
+        if ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_PERM) result.failure = OpenFailure::Unavailable;
+        return result;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    std::string check;
+    if (rc = query(db.get(), "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
+    if (check != "ok") {
+        result.reason = one_line("integrity check: " + check);
+        result.failure = OpenFailure::Damaged;
+        return result;
+    }
+    std::string version;
+    if (rc = query(db.get(), "PRAGMA user_version", &version); rc != SQLITE_OK) return fail(rc);
+    result.version = std::atoi(version.c_str());
+    return result;
+}
+
+bool SettingsStore::may_write(std::string& reason) const {
+    // The file and its folder (where the -wal and -shm files live) must both be writable.
+    for (const std::string& target : {path_, folder_of(path_)}) {
+        if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+            reason = fmt::format("{}: {}", target, std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+SettingsStore::OpenFailure SettingsStore::open_read_only(std::string& reason) {
+    // mode=ro reads a store another process may still be writing; when even that needs a write
+    // (the -shm of a store in a read-only folder), the file is read as it stands.
+    for (const char* parameters : {"mode=ro", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(file_uri(path_, parameters).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                       nullptr);
+        db_.reset(db);
+        if (rc != SQLITE_OK) {
+            reason = failure_text(db, rc);
+            continue;
+        }
+        sqlite3_busy_timeout(db, busy_timeout_ms);
+        const Statement table = prepare("SELECT 1 FROM sqlite_schema WHERE name = 'ints'");
+        if (table && sqlite3_step(table.get()) != SQLITE_ROW) {
+            cache_.clear();  // a valid file without our table holds no values yet
+            return OpenFailure::None;
+        }
+        if (table && load_cache(reason) == OpenFailure::None) return OpenFailure::None;
+        if (!table) reason = failure_text(db, SQLITE_ERROR);
+    }
+    close_database();
+    return OpenFailure::Unavailable;
 }
 
 SettingsStore::~SettingsStore() { commit(); }
@@ -131,8 +275,8 @@ void SettingsStore::delete_all() {
 
 void SettingsStore::commit() {
     if (pending_.empty()) return;
-    if (!db_) {
-        pending_.clear();  // running without a database: there is nowhere to write
+    if (!db_ || access_ != Access::ReadWrite) {
+        pending_.clear();  // running without a writable database: there is nowhere to write
         return;
     }
     std::string reason;
@@ -178,19 +322,28 @@ SettingsStore::OpenFailure SettingsStore::connect(const std::string& target, boo
     if (!in_memory) {
         // Creating the file ourselves gives it mode 0600 whatever SQLite's default; opening it for
         // writing also catches a file we may not use before SQLite gets to it.
-        const bool existed = file_exists(target);
-        const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // O_NONBLOCK: should a FIFO have taken the checked file's place, opening it does not hang.
+        const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd < 0) {
             reason = std::strerror(errno);
-            return existed ? OpenFailure::Damaged : OpenFailure::Unavailable;
+            return OpenFailure::Unavailable;
         }
+        struct stat info {};
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        // A file the store adopts (an empty one made by someone else, an older store) becomes the
+        // owner's alone, like the files it creates.
+        if (regular && (info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) ::fchmod(fd, 0600);
         ::close(fd);
+        if (!regular) {
+            reason = "not a regular file";
+            return OpenFailure::Unavailable;
+        }
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(db);  // SQLite hands out a handle even when opening fails; it must be closed too
     if (rc != SQLITE_OK) {
-        reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        reason = failure_text(db, rc);
         return is_transient(rc) ? OpenFailure::Unavailable : OpenFailure::Damaged;
     }
     sqlite3_busy_timeout(db, busy_timeout_ms);
@@ -200,7 +353,7 @@ SettingsStore::OpenFailure SettingsStore::connect(const std::string& target, boo
 SettingsStore::OpenFailure SettingsStore::configure(bool in_memory, std::string& reason) {
     sqlite3* db = db_.get();
     const auto failed = [&](int rc) {
-        reason = sqlite3_errmsg(db);
+        reason = failure_text(db, rc);
         return is_transient(rc) ? OpenFailure::Unavailable : OpenFailure::Damaged;
     };
     // WAL keeps a commit cheap, and with synchronous=NORMAL a killed process loses nothing
@@ -213,11 +366,31 @@ SettingsStore::OpenFailure SettingsStore::configure(bool in_memory, std::string&
     std::string check;
     if (int rc = query(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return failed(rc);
     if (check != "ok") {
-        reason = "integrity check: " + check;
+        reason = one_line("integrity check: " + check);
         return OpenFailure::Damaged;
     }
-    const char* schema = "CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
-    if (int rc = query(db, schema); rc != SQLITE_OK) return failed(rc);
+    return migrate(reason);
+}
+
+SettingsStore::OpenFailure SettingsStore::migrate(std::string& reason) {
+    sqlite3* db = db_.get();
+    std::string version;
+    if (int rc = query(db, "PRAGMA user_version", &version); rc != SQLITE_OK) {
+        reason = failure_text(db, rc);
+        return OpenFailure::Damaged;
+    }
+    if (std::atoi(version.c_str()) == schema_version) return OpenFailure::None;
+    // A new file and a store from before versioning hold the same table; the version is stamped
+    // in the same transaction that makes sure of it, so a kill leaves the old or the new form.
+    const std::string steps = fmt::format(
+        "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS ints(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT "
+        "ROWID; PRAGMA user_version = {}; COMMIT;",
+        schema_version);
+    if (const int rc = sqlite3_exec(db, steps.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        reason = failure_text(db, rc);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return is_transient(rc) ? OpenFailure::Unavailable : OpenFailure::Damaged;
+    }
     return OpenFailure::None;
 }
 
@@ -225,7 +398,7 @@ SettingsStore::OpenFailure SettingsStore::load_cache(std::string& reason) {
     cache_.clear();
     const Statement select = prepare("SELECT key, value FROM ints");
     if (!select) {
-        reason = sqlite3_errmsg(db_.get());
+        reason = failure_text(db_.get(), SQLITE_ERROR);
         return OpenFailure::Damaged;
     }
     sqlite3_stmt* row = select.get();
@@ -247,7 +420,7 @@ SettingsStore::OpenFailure SettingsStore::load_cache(std::string& reason) {
         }
     }
     if (rc != SQLITE_DONE) {
-        reason = sqlite3_errmsg(db_.get());
+        reason = failure_text(db_.get(), SQLITE_ERROR);
         cache_.clear();
         return is_transient(rc) ? OpenFailure::Unavailable : OpenFailure::Damaged;
     }
@@ -262,7 +435,7 @@ bool SettingsStore::prepare_statements(std::string& reason) {
     delete_ = prepare("DELETE FROM ints WHERE key = ?1");
     delete_all_ = prepare("DELETE FROM ints");
     const bool ok = begin_ && commit_ && rollback_ && upsert_ && delete_ && delete_all_;
-    if (!ok) reason = sqlite3_errmsg(db_.get());
+    if (!ok) reason = failure_text(db_.get(), SQLITE_ERROR);
     return ok;
 }
 
@@ -272,6 +445,7 @@ void SettingsStore::close_database() {
 }
 
 void SettingsStore::open_in_memory() {
+    access_ = Access::Unsaved;
     cache_.clear();
     std::string ignored;
     open_database(memory_path, ignored);
@@ -284,14 +458,14 @@ bool SettingsStore::move_aside(std::string_view reason) {
     if (::rename(path_.c_str(), aside.c_str()) != 0) {
         log::errorf("Settings store {} is unreadable or corrupt ({}) and cannot be moved to {} ({}); progress is not "
                     "saved this session",
-                    path_, reason, aside, std::strerror(errno));
+                    path_, one_line(std::string(reason)), aside, std::strerror(errno));
         return false;
     }
     // The -wal and -shm files belong to the damaged file: left in place, SQLite would replay the old
     // log into the new, empty database.
     for (const char* suffix : {"-wal", "-shm"}) ::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
-    log::errorf("Settings store {} is unreadable or corrupt ({}); moved it to {} and started empty", path_, reason,
-                aside);
+    log::errorf("Settings store {} is unreadable or corrupt ({}); moved it to {} and started empty", path_,
+                one_line(std::string(reason)), aside);
     return true;
 }
 
@@ -301,7 +475,7 @@ bool SettingsStore::write_pending(std::string& reason) {
     for (auto write = pending_.begin(); ok && write != pending_.end(); ++write) ok = run_write(*write);
     if (ok) ok = run(commit_.get());
     if (!ok) {
-        reason = sqlite3_errmsg(db);
+        reason = failure_text(db, SQLITE_ERROR);
         if (!sqlite3_get_autocommit(db)) run(rollback_.get());  // a failed COMMIT leaves the transaction open
     }
     return ok;

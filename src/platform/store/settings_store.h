@@ -3,6 +3,10 @@
 // Reads come from a cache loaded fully at open; writes update the cache at once and are
 // queued until commit(), which the engine calls at the end of every frame, so a crash loses at
 // most the frame in progress and never part of one. One thread uses a store at a time.
+//
+// The store never harms a file it did not make: it opens regular files only, inspects an existing
+// file without writing to it before it decides anything, moves a damaged one aside byte for byte,
+// and opens a store it may not write (read-only file or folder, or a newer schema) read-only.
 
 #include <functional>
 #include <memory>
@@ -18,10 +22,22 @@ namespace nw {
 
 class SettingsStore {
 public:
-    // Opens or creates the store. ":memory:" keeps it in memory (tests). An unreadable or
-    // corrupt file is moved aside to "<path>.corrupt-<unix time>" (never deleted) with one error
-    // line naming both paths, and the store starts empty at `path`. If even that fails, the store
-    // runs in memory and says so in the log: the game goes on without saving.
+    // How the opened store keeps what is written to it.
+    enum class Access {
+        ReadWrite,  // commits reach the file
+        ReadOnly,   // the file's values are read; writes last until the process ends
+        Unsaved,    // no file could be used: the store runs in memory (or was asked to)
+    };
+
+    // The schema this build writes, kept in the file's user_version. A file without one is from
+    // before versioning and is migrated; a newer one is opened read-only and never overwritten.
+    static constexpr int schema_version = 1;
+
+    // Opens or creates the store. ":memory:" keeps it in memory (tests). A corrupt file is moved
+    // aside untouched to "<path>.corrupt-<unix time>" (never deleted, its -wal and -shm with it)
+    // with one error line naming both paths, and the store starts empty at `path`. Anything that
+    // is not a regular file is refused and left alone. Whenever no file can be used, the store
+    // runs in memory and says so in one line: the game goes on without saving.
     explicit SettingsStore(std::string path);
     // Commits pending writes.
     ~SettingsStore();
@@ -39,6 +55,7 @@ public:
     void commit();
     bool has_pending_writes() const { return !pending_.empty(); }
     const std::string& path() const { return path_; }
+    Access access() const { return access_; }
 
     // $NIGHTWARD_STORE if set, else $XDG_DATA_HOME/nightward/progress.db, else
     // $HOME/.local/share/nightward/progress.db; missing folders are created with mode 0700.
@@ -71,9 +88,21 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+    // What a look at an existing file, made without writing to it, found.
+    struct Inspection {
+        OpenFailure failure = OpenFailure::None;
+        std::string reason;
+        int version = 0;
+    };
+
+    void open_file();
+    Inspection inspect() const;
+    bool may_write(std::string& reason) const;
     OpenFailure open_database(const std::string& target, std::string& reason);
+    OpenFailure open_read_only(std::string& reason);
     OpenFailure connect(const std::string& target, bool in_memory, std::string& reason);
     OpenFailure configure(bool in_memory, std::string& reason);
+    OpenFailure migrate(std::string& reason);
     OpenFailure load_cache(std::string& reason);
     bool prepare_statements(std::string& reason);
     void close_database();
@@ -86,6 +115,7 @@ private:
     Statement prepare(const char* sql);
 
     std::string path_;
+    Access access_ = Access::ReadWrite;
     Cache cache_;
     std::vector<PendingWrite> pending_;
     // Declared before the statements so it is closed after they are finalized.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -470,6 +472,223 @@ TEST_F(SettingsStoreFileTest, KilledWriterLeavesOnlyWholeFrames) {
         stored = first;
     }
     EXPECT_GT(stored, 0) << "the writer never committed a frame";
+}
+
+
+// Every message the store writes is one line and names a real reason.
+void expect_one_line_messages(const CaptureSink& capture) {
+    for (const LogLine& line : capture.lines()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("not an error"), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(SettingsStoreFileTest, SpecialFilesAreRefusedAndLeftAlone) {
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    const fs::path socket_path = dir_ / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A link to the machine's null device: were the store to replace what it names, only the
+    // link would go, never /dev/null itself.
+    const fs::path device = dir_ / "device";
+    fs::create_symlink("/dev/null", device);
+
+    const std::vector<std::pair<fs::path, const char*>> cases = {
+        {fifo, "a FIFO"}, {folder, "a folder"}, {socket_path, "a socket"}, {device, "a device"}};
+    for (const auto& [target, kind] : cases) {
+        SCOPED_TRACE(target.string());
+        struct stat before {};
+        ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+        CaptureSink capture;
+        {
+            SettingsStore store(target.string());
+            EXPECT_EQ(store.access(), SettingsStore::Access::Unsaved);
+            store.set_int("x", 1);
+            EXPECT_EQ(store.get_int("x"), 1);  // the game goes on in memory
+        }
+        EXPECT_EQ(capture.count(LogLevel::Error, kind), 1);
+        EXPECT_EQ(capture.count(LogLevel::Error), 1);
+        expect_one_line_messages(capture);
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_TRUE(aside_files().empty());
+    }
+    ::close(listener);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(SettingsStoreFileTest, DamagedStoreIsSetAsideByteForByteWithItsLog) {
+    {
+        SettingsStore store(path());
+        for (int i = 0; i < 300; ++i) store.set_int(fmt::format("key_{:03}", i), i);
+    }
+    ASSERT_TRUE(fs::exists(path()));
+    std::string bytes = read_file(path());
+    ASSERT_GE(bytes.size(), 8192u);
+    bytes.replace(0, 100, 100, 'Q');  // the header: not a database any more
+    write_file(path(), bytes);
+    // A leftover log of the damaged file goes aside with it, unread and unchanged.
+    const std::string wal = "a log that belongs to the damaged file";
+    write_file(path() + "-wal", wal);
+
+    CaptureSink capture;
+    {
+        SettingsStore store(path());
+        EXPECT_EQ(store.access(), SettingsStore::Access::ReadWrite);
+        EXPECT_FALSE(store.has_key("key_000"));
+    }
+    const std::vector<fs::path> aside = aside_files();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_file(aside[0]), bytes);
+    EXPECT_EQ(read_file(aside[0].string() + "-wal"), wal);
+    EXPECT_EQ(capture.count(LogLevel::Error), 1);
+    expect_one_line_messages(capture);
+}
+
+TEST_F(SettingsStoreFileTest, NewerSchemaIsReadOnlyAndNeverOverwritten) {
+    SettingsStore(path()).set_int("Currency", 4000);
+    run_sql(path(), "PRAGMA user_version = 7");
+    const std::string before = read_file(path());
+    CaptureSink capture;
+    {
+        SettingsStore store(path());
+        EXPECT_EQ(store.access(), SettingsStore::Access::ReadOnly);
+        EXPECT_EQ(store.get_int("Currency"), 4000);
+        store.set_int("Currency", 1);
+        store.delete_all();
+        store.commit();
+        EXPECT_EQ(store.get_int("Currency"), 0);  // the session sees its own writes
+    }
+    EXPECT_EQ(read_file(path()), before);
+    EXPECT_EQ(capture.count(LogLevel::Warning, "newer version"), 1);
+    EXPECT_EQ(capture.count(LogLevel::Error), 0);
+    expect_one_line_messages(capture);
+    EXPECT_TRUE(aside_files().empty());
+}
+
+TEST_F(SettingsStoreFileTest, StoreFromBeforeVersioningIsMigratedAndKept) {
+    run_sql(path(), "CREATE TABLE ints(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO ints VALUES ('ModeUnlock', 2)");
+    {
+        SettingsStore store(path());
+        EXPECT_EQ(store.access(), SettingsStore::Access::ReadWrite);
+        EXPECT_EQ(store.get_int("ModeUnlock"), 2);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), SettingsStore::schema_version);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+TEST_F(SettingsStoreFileTest, AdoptedEmptyFileBecomesOwnerOnly) {
+    const mode_t saved = ::umask(0);
+    write_file(path(), "");
+    ::chmod(path().c_str(), 0644);
+    ::umask(saved);
+    SettingsStore store(path());
+    EXPECT_EQ(store.access(), SettingsStore::Access::ReadWrite);
+    EXPECT_EQ(permissions(path()), 0600u);
+}
+
+// Runs `check` in a child process that may not write the store (as root, by becoming nobody,
+// since root may write any file); returns the child's exit code.
+int run_without_write_permission(const std::function<int()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(SettingsStoreFileTest, ReadOnlyStoreIsPlayedAndKept) {
+    {
+        SettingsStore store(path());
+        store.set_int("Currency", 1500);
+        store.set_int("ModeUnlock", 1);
+    }
+    struct Case {
+        const char* name;
+        mode_t file_mode;
+        mode_t folder_mode;
+    };
+    for (const Case& c : {Case{"read-only file", 0444, 0755}, Case{"read-only folder", 0666, 0555}}) {
+        SCOPED_TRACE(c.name);
+        ::chmod(path().c_str(), c.file_mode);
+        ::chmod(dir_.c_str(), c.folder_mode);
+        const std::string before = read_file(path());
+        const int code = run_without_write_permission([&] {
+            CaptureSink capture;
+            SettingsStore store(path());
+            if (store.access() != SettingsStore::Access::ReadOnly) return 1;
+            if (store.get_int("Currency") != 1500 || store.get_int("ModeUnlock") != 1) return 2;
+            store.set_int("Currency", 2500);  // play goes on with the value in memory
+            store.commit();
+            if (store.get_int("Currency") != 2500) return 3;
+            if (capture.count(LogLevel::Warning, "read-only") != 1 || capture.count(LogLevel::Error) != 0) return 4;
+            return 0;
+        });
+        ::chmod(dir_.c_str(), 0700);
+        ::chmod(path().c_str(), 0600);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(read_file(path()), before);
+        EXPECT_TRUE(aside_files().empty());
+    }
+    EXPECT_EQ(SettingsStore(path()).get_int("Currency"), 1500);
+}
+
+TEST_F(SettingsStoreFileTest, DamagedCopiesNeverCrashAndAreReadOrSetAside) {
+    {
+        SettingsStore store(path());
+        for (int i = 0; i < 200; ++i) store.set_int(fmt::format("level {:03}", i), i);
+    }
+    const std::string original = read_file(path());
+    std::mt19937 random(12345);
+    const fs::path copy = dir_ / "copy.db";
+    for (int n = 0; n < 300; ++n) {
+        std::string bytes = original;
+        switch (n % 3) {
+            case 0:  // flipped bytes
+                for (int i = 0; i < 8; ++i) bytes[random() % bytes.size()] ^= static_cast<char>(1 + random() % 255);
+                break;
+            case 1: bytes.resize(random() % bytes.size()); break;  // truncated
+            case 2: {  // a zeroed run
+                const std::size_t at = random() % bytes.size();
+                const std::size_t length = std::min<std::size_t>(bytes.size() - at, 1 + random() % 2048);
+                bytes.replace(at, length, length, '\0');
+                break;
+            }
+        }
+        SCOPED_TRACE(::testing::Message() << "copy " << n << ", damage " << n % 3);
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().starts_with("copy.db")) fs::remove(entry.path());
+        write_file(copy, bytes);
+        CaptureSink capture;
+        SettingsStore store(copy.string());
+        // Whatever it kept reads as integers under the stored keys; the game can write on.
+        for (int i = 0; i < 200; i += 37) {
+            const int value = store.get_int(fmt::format("level {:03}", i), -1);
+            EXPECT_TRUE(value == i || value == -1 || !store.has_key(fmt::format("level {:03}", i)));
+        }
+        store.set_int("after", 1);
+        store.commit();
+        EXPECT_LE(capture.count(LogLevel::Error), 1);
+        expect_one_line_messages(capture);
+    }
 }
 
 }  // namespace
