@@ -1,4 +1,5 @@
 #include "platform/anim/animation_clip.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ void FieldCodec<ClipKey>::load(ClipKey& f, const json& v, LoadContext& ctx, cons
     f = ClipKey{};
     if (!v.is_array() || v.size() < 2 || !v[0].is_number()) {
         f.readable = false;
-        ctx.error(path, fmt::format("expected a key [t, x, y, z] or [t, true/false], got {}", v.dump()));
+        ctx.error(path, fmt::format("expected a key [t, x, y, z] or [t, true/false], got {}", brief_json(v)));
         return;
     }
     f.time = v[0].get<float>();
@@ -32,7 +33,7 @@ void FieldCodec<ClipKey>::load(ClipKey& f, const json& v, LoadContext& ctx, cons
             ++f.flags;
         } else {
             f.readable = false;
-            ctx.error(path, fmt::format("expected a key [t, x, y, z] or [t, true/false], got {}", v.dump()));
+            ctx.error(path, fmt::format("expected a key [t, x, y, z] or [t, true/false], got {}", brief_json(v)));
             return;
         }
     }

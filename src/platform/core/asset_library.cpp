@@ -1,4 +1,5 @@
 #include "platform/core/asset_library.h"
+#include "platform/core/json_read.h"
 
 #include <fstream>
 #include <sstream>
@@ -66,13 +67,13 @@ Asset* AssetLibrary::load(const TypeInfo& type, std::string_view folder, std::st
     if (!BuildList::is_plain_name(name))
         return fail(fmt::format("{} asset name '{}' must be letters, digits, '_' and '-'", type.name, name));
     const auto path = file_of(folder, name);
-    std::ifstream in(path);
-    if (!in) return fail(fmt::format("There is no {} asset '{}' ({})", type.name, name, path.string()));
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object())
-        return fail(fmt::format("{}: not a JSON object of {} fields", path.string(), type.name));
+    if (!std::ifstream(path)) return fail(fmt::format("There is no {} asset '{}' ({})", type.name, name, path.string()));
+    std::string text;
+    std::string read_problem;
+    json doc;
+    if (!read_text_file(path, text, read_problem) || !parse_json_limited(text, doc, read_problem, true))
+        return fail(fmt::format("{}: {}", path.string(), read_problem));
+    if (!doc.is_object()) return fail(fmt::format("{}: not a JSON object of {} fields", path.string(), type.name));
 
     std::unique_ptr<Asset> asset = create();
     void* self = asset.get();  // fields take an asset as Asset*

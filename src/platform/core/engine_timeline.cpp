@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_read.h"
 #include "platform/core/callback_guard.h"
 #include "platform/core/log.h"
 #include "platform/input/timeline.h"
@@ -80,7 +81,7 @@ std::optional<ArgValue> arg_for(const OpInfo& op, const json& v, Scene& scene, s
             break;
         case ArgKind::Other: break;
     }
-    error = fmt::format("operation '{}' takes {}, got {}", op.name, op.arg_type, v.dump());
+    error = fmt::format("operation '{}' takes {}, got {}", op.name, op.arg_type, brief_json(v));
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/core/field_codec.h"
+#include "platform/core/json_read.h"
 
 #include "platform/core/asset.h"
 
@@ -27,7 +28,7 @@ bool load_floats(const json& v, float* out, size_t min_count, size_t max_count, 
     if (ok)
         for (const json& item : v) ok = ok && item.is_number();
     if (!ok) {
-        ctx.error(path, fmt::format("expected {}, got {}", what, v.dump()));
+        ctx.error(path, fmt::format("expected {}, got {}", what, brief_json(v)));
         return false;
     }
     for (size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
@@ -119,7 +120,7 @@ bool load_arg(const OpInfo& op, const json& v, ArgValue& out, LoadContext& ctx, 
         }
         case ArgKind::Other: break;
     }
-    ctx.error(path, fmt::format("operation '{}' takes {}, got {}", op.name, op.arg_type, v.dump()));
+    ctx.error(path, fmt::format("operation '{}' takes {}, got {}", op.name, op.arg_type, brief_json(v)));
     return false;
 }
 

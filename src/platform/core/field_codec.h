@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/asset_library.h"
+#include "platform/core/json_read.h"
 #include "platform/core/color.h"
 #include "platform/core/enum_info.h"
 #include "platform/core/event_list.h"
@@ -60,7 +61,7 @@ struct FieldCodec<std::uint8_t> : ValueCodecBase<std::uint8_t> {
         if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255)
             f = static_cast<std::uint8_t>(v.get<int>());
         else
-            ctx.error(path, fmt::format("expected a whole number from 0 to 255, got {}", v.dump()));
+            ctx.error(path, fmt::format("expected a whole number from 0 to 255, got {}", brief_json(v)));
     }
 };
 
@@ -119,7 +120,7 @@ struct FieldCodec<E> : ValueCodecBase<E> {
                    v.get<int64_t>() < static_cast<int64_t>(d.names.size())) {
             f = static_cast<E>(v.get<int>());
         } else {
-            ctx.error(path, fmt::format("expected a name or number of {}, got {}", d.type_name, v.dump()));
+            ctx.error(path, fmt::format("expected a name or number of {}, got {}", d.type_name, brief_json(v)));
         }
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/input/timeline.h"
+#include "platform/core/json_read.h"
 
 #include <algorithm>
 #include <fstream>
@@ -331,10 +332,9 @@ std::optional<Timeline> Timeline::load_file(const std::filesystem::path& path) {
 
 std::optional<Timeline> Timeline::parse(std::string_view json_text, std::string_view source_name) {
     json doc;
-    try {
-        doc = json::parse(json_text.begin(), json_text.end(), nullptr, true, true);
-    } catch (const json::exception& e) {
-        log::errorf("{}: not valid JSON: {}", source_name, e.what());
+    if (std::string problem; !parse_json_limited(json_text, doc, problem, true)) {
+        if (problem.starts_with("not JSON")) problem.replace(0, 3, "not valid");
+        log::errorf("{}: {}", source_name, problem);
         return std::nullopt;
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {

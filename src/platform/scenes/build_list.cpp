@@ -1,4 +1,5 @@
 #include "platform/scenes/build_list.h"
+#include "platform/core/json_read.h"
 
 #include <fstream>
 
@@ -19,13 +20,18 @@ bool BuildList::load(const std::filesystem::path& content_dir) {
     content_dir_ = content_dir;
     scenes_.clear();
     const auto path = content_dir / "build.json";
-    std::ifstream in(path);
-    if (!in) {
-        log::errorf("{}: cannot read the build list", path.string());
+    std::string text;
+    std::string problem;
+    if (!read_text_file(path, text, problem)) {
+        log::errorf("{}: cannot read the build list ({})", path.string(), problem);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    nlohmann::json doc;
+    if (!parse_json_limited(text, doc, problem)) {
+        log::errorf("{}: {}", path.string(), problem);
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         log::errorf("{}: expected {{\"scenes\": [\"SceneName\", ...]}}", path.string());
         return false;
     }
@@ -34,7 +40,7 @@ bool BuildList::load(const std::filesystem::path& content_dir) {
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string() || !is_plain_name(list[i].get<std::string>())) {
             log::errorf("{}: /scenes/{}: a scene name is letters, digits, '_' and '-', got {}", path.string(), i,
-                        list[i].dump());
+                        brief_json(list[i]));
             ok = false;
             continue;
         }

@@ -1,4 +1,5 @@
 #include "platform/scenes/load_context.h"
+#include "platform/core/json_read.h"
 
 #include <fmt/format.h>
 
@@ -48,19 +49,7 @@ std::string pointer_key(std::string_view key) {
     return out;
 }
 
-bool parse_json(std::string_view text, json& out, std::string& problem) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        std::string_view what = e.what();
-        size_t tag_end = what.find("] ");
-        if (tag_end != std::string_view::npos) what.remove_prefix(tag_end + 2);
-        problem = fmt::format("not JSON: {}", what);
-        return false;
-    }
-}
+bool parse_json(std::string_view text, json& out, std::string& problem) { return parse_json_limited(text, out, problem); }
 
 std::string IdScope::full_id(std::string_view local) const {
     if (prefix.empty()) return std::string(local);

@@ -1,4 +1,5 @@
 #include "platform/scenes/object_plan.h"
+#include "platform/core/json_read.h"
 
 #include <fmt/format.h>
 
@@ -139,7 +140,7 @@ void build_planned(ObjectPlan& plan) {
         if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 31)
             object.set_layer(v.get<int>());
         else
-            plan.layer.ctx->error(plan.layer.path, fmt::format("expected a layer 0..31, got {}", v.dump()));
+            plan.layer.ctx->error(plan.layer.path, fmt::format("expected a layer 0..31, got {}", brief_json(v)));
     }
     if (plan.active) {
         if (plan.active.value->is_boolean())

@@ -1,4 +1,5 @@
 #include "platform/scenes/scene_source.h"
+#include "platform/core/json_read.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,11 +12,11 @@ namespace nw {
 
 SourceFile read_source_file(const std::filesystem::path& path) {
     SourceFile file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return file;
+    if (!std::ifstream(path, std::ios::binary)) return file;
     file.readable = true;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!parse_json(text, file.doc, file.parse_problem)) file.doc = nullptr;
+    std::string text;
+    if (!read_text_file(path, text, file.parse_problem) || !parse_json(text, file.doc, file.parse_problem))
+        file.doc = nullptr;
     return file;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/services/application.h"
+#include "platform/core/json_read.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -176,16 +177,16 @@ std::optional<json> Application::load_data_asset(std::string_view name) const {
         return std::nullopt;
     }
     const auto path = settings_.resources_dir / (std::string(name) + ".json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(path, std::ios::binary)) {
         log::errorf("Application: there is no data asset '{}' ({})", name, path.string());
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false, true);
-    if (doc.is_discarded()) {
-        log::errorf("Application: the data asset '{}' ({}) is not JSON", name, path.string());
+    std::string text;
+    std::string problem;
+    json doc;
+    if (!read_text_file(path, text, problem) || !parse_json_limited(text, doc, problem, true)) {
+        const char* verb = problem.starts_with("not JSON") ? "is" : "cannot be used:";
+        log::errorf("Application: the data asset '{}' ({}) {} {}", name, path.string(), verb, problem);
         return std::nullopt;
     }
     return doc;
