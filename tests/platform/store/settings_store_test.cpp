@@ -450,8 +450,11 @@ TEST_F(SettingsStoreFileTest, KilledWriterLeavesOnlyWholeFrames) {
     std::uniform_int_distribution<int> delay_us(0, 15000);
     const std::string keys = "abcdefghij";
 
+    // 80 kills in the suite; scripts/store-torture runs the long form through NW_STORE_KILLS.
+    const char* kills_setting = std::getenv("NW_STORE_KILLS");
+    const int kills = kills_setting ? std::max(1, std::atoi(kills_setting)) : 80;
     int stored = 0;  // the frame found in the file after the previous kill
-    for (int run = 0; run < 80; ++run) {
+    for (int run = 0; run < kills; ++run) {
         SCOPED_TRACE(::testing::Message() << "run " << run);
         // Half the kills land anywhere from start-up on, half while frames are being written.
         const bool after_first_report = run % 2 == 1;
