@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "level_layout/level_checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scenes/scene_loader.h"
@@ -74,6 +75,7 @@ int run_check(const CheckOptions& o) {
         }
         for (const auto& file : json_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
         check_assets(engine);
+        game::run_level_checks(engine, *content);  // the layouts and the levels built from them
     }
     const int problems = capture.count(LogLevel::Error);
     fmt::print("check: {} scenes, {} problems\n", scenes, problems);

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
         nw::cli::add_sim_command(app),
         nw::cli::add_check_command(app),
         nw::cli::add_describe_command(app),
+        nw::cli::add_levels_command(app),
+        nw::cli::add_autoplay_command(app),
     };
 
     try {

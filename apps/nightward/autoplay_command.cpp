@@ -1,0 +1,132 @@
+// nightward autoplay: a bot plays the game's levels headless through the input layer and
+// reports, per level, whether it finished, the game time it took and why it failed.
+
+#include <charconv>
+#include <climits>
+#include <fstream>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "level_layout/autoplayer.h"
+#include "level_layout/level_checks.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
+
+namespace nw::cli {
+
+namespace {
+
+constexpr std::string_view command = "autoplay";
+
+struct AutoplayOptions {
+    std::string mode;
+    int level = 0;
+    bool all = false;
+    std::string seed;
+    std::string store = ":memory:";
+    std::string content;
+    std::string trace_out;
+    double max_seconds = 300;
+};
+
+// The gameplay scene of a mode, by its name or its number (0 hospital, 1 forest, 2 graveyard).
+std::optional<std::string> mode_scene(const std::string& mode) {
+    if (mode == "hospital" || mode == "0") return "GamePlayHospital";
+    if (mode == "forest" || mode == "1") return "GamePlayForest";
+    if (mode == "graveyard" || mode == "2") return "GamePlayGraveyard";
+    return std::nullopt;
+}
+
+int run_autoplay(const AutoplayOptions& o) {
+    unsigned long long seed = 0;
+    if (!o.seed.empty()) {
+        auto [end, ec] = std::from_chars(o.seed.data(), o.seed.data() + o.seed.size(), seed);
+        if (ec != std::errc{} || end != o.seed.data() + o.seed.size())
+            return usage_error(command, fmt::format("--seed must be a whole number from 0 to {}, got '{}'", ULLONG_MAX, o.seed));
+    }
+    std::optional<std::string> only_scene;
+    if (!o.mode.empty()) {
+        only_scene = mode_scene(o.mode);
+        if (!only_scene)
+            return usage_error(command, fmt::format("--mode must be hospital, forest or graveyard (or 0, 1, 2), got '{}'", o.mode));
+    }
+    if (o.level != 0 && (o.level < 1 || o.level > 6))
+        return usage_error(command, fmt::format("--level must be 1 to 6, got {}", o.level));
+    if (o.all && (only_scene || o.level != 0)) return usage_error(command, "--all plays every level; leave out --mode and --level");
+    if (!(o.max_seconds > 0)) return usage_error(command, fmt::format("--max-seconds must be above 0, got {}", o.max_seconds));
+    auto content = resolve_content_dir(o.content, command);
+    if (!content) return exit_usage;
+
+    std::vector<std::string> problems;
+    auto by_scene = game::load_scene_layouts(*content, problems);
+    for (const std::string& p : problems) fmt::print(stderr, "nightward autoplay: {}\n", p);
+    if (!problems.empty()) return exit_failed;
+
+    EngineConfig config;
+    config.store_path = o.store;
+    config.content_dir = *content;
+    config.seed = seed;
+    Engine engine(config);
+
+    std::ofstream trace;
+    if (!o.trace_out.empty()) {
+        trace.open(o.trace_out, std::ios::binary | std::ios::trunc);
+        if (!trace) return usage_error(command, fmt::format("cannot write the trace file '{}'", o.trace_out));
+    }
+    int played = 0, failed = 0;
+    double total = 0;
+    for (const char* scene : {"GamePlayHospital", "GamePlayForest", "GamePlayGraveyard"}) {
+        if (only_scene && *only_scene != scene) continue;
+        auto it = by_scene.find(scene);
+        if (it == by_scene.end()) continue;
+        std::vector<const game::LevelLayout*> levels;
+        for (const auto& l : it->second)
+            if (o.level == 0 || l.level == o.level) levels.push_back(&l);
+        std::sort(levels.begin(), levels.end(), [](auto* a, auto* b) { return a->level < b->level; });
+        for (const game::LevelLayout* layout : levels) {
+            ++played;
+            if (!engine.start_scene(scene)) {
+                ++failed;
+                fmt::print("autoplay: {} level {}: failed: the scene does not load\n", scene, layout->level);
+                continue;
+            }
+            game::Autoplayer bot(engine, *layout);
+            game::AutoplayReport r = bot.play(o.max_seconds);
+            total += r.game_time;
+            if (r.success) {
+                fmt::print("autoplay: {}: done in {:.1f} s\n", r.level, r.game_time);
+            } else {
+                ++failed;
+                fmt::print("autoplay: {}: failed after {:.1f} s: {}\n", r.level, r.game_time, r.reason);
+            }
+            std::fflush(stdout);
+            if (trace.is_open()) trace << game::format_trace(r);
+        }
+    }
+    if (played == 0) return usage_error(command, "no level matches; see content/levels/");
+    fmt::print("autoplay: {} of {} levels done, {:.1f} s of game time\n", played - failed, played, total);
+    return failed == 0 ? exit_ok : exit_failed;
+}
+
+}  // namespace
+
+Command add_autoplay_command(CLI::App& app) {
+    auto o = std::make_shared<AutoplayOptions>();
+    CLI::App* sub = app.add_subcommand("autoplay", "A bot plays the game's levels headless and reports each one");
+    sub->add_option("--mode", o->mode, "Only this mode: hospital, forest or graveyard (or 0, 1, 2)")->type_name("M");
+    sub->add_option("--level", o->level, "Only this level of each mode played, 1 to 6")->type_name("L");
+    sub->add_flag("--all", o->all, "Every level of every mode (the default when nothing is chosen)");
+    sub->add_option("--seed", o->seed, "Seed of the random numbers (default 0)")->type_name("S");
+    sub->add_option("--store", o->store, "Settings store file (default ':memory:', a fresh store)")->type_name("PATH");
+    sub->add_option("--max-seconds", o->max_seconds, "Game time a level may take before it counts as failed (default 300)")
+        ->type_name("S");
+    sub->add_option("--trace-out", o->trace_out, "Write what the bot did in each level to this file")->type_name("FILE");
+    sub->add_option("--content", o->content, "Content folder (default: $NIGHTWARD_CONTENT, else the built-in one)")
+        ->type_name("DIR");
+    return {sub, [o] { return run_autoplay(*o); }};
+}
+
+}  // namespace nw::cli
