@@ -24,6 +24,11 @@ int run_levels(const LevelsOptions& o) {
     if (!content) return exit_usage;
     std::vector<std::string> problems;
     auto by_scene = game::load_scene_layouts(*content, problems);
+    // A scene generated without a layout that failed to read would lose that level.
+    if (!problems.empty()) {
+        for (const std::string& p : problems) fmt::print(stderr, "nightward levels: {}\n", p);
+        return exit_failed;
+    }
     int stale = 0;
     for (const auto& [scene, layouts] : by_scene) {
         nlohmann::json generated = game::generated_scene(*content, scene, layouts, problems);

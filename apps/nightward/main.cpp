@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         nw::cli::add_describe_command(app),
         nw::cli::add_levels_command(app),
         nw::cli::add_autoplay_command(app),
+        nw::cli::add_map_command(app),
     };
 
     try {
