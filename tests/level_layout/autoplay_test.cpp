@@ -11,6 +11,7 @@
 #include "door_kit/register_door_kit.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
+#include "monetisation/register_monetisation.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/register_types.h"
@@ -23,7 +24,9 @@ class ShippedLevels : public ::testing::Test {
 protected:
     void SetUp() override {
         nw::register_platform_types();
+        // Every type the command registers, so each scene of the build loads as it does there.
         register_door_kit_types();
+        register_monetisation_types();
         std::vector<std::string> problems;
         layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
         ASSERT_TRUE(problems.empty()) << problems.front();
