@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "door_kit/door_main.h"
-#include "door_kit/flap_class.h"
-#include "platform/core/engine.h"
+#include "door_kit/doors/door_main.h"
+#include "door_kit/doors/flap_class.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
+
+using namespace nw::game;
 
 namespace {
 

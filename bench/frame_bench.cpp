@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_world.h"

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 
 namespace {

@@ -10,14 +10,16 @@
 #include <filesystem>
 #include <string>
 
-#include "door_kit/common_script.h"
-#include "door_kit/door_main.h"
-#include "door_kit/level_card_handler.h"
-#include "door_kit/level_pins_handler.h"
-#include "door_kit/save_load_manager.h"
-#include "platform/core/engine.h"
+#include "door_kit/access/level_card_handler.h"
+#include "door_kit/access/level_pins_handler.h"
+#include "door_kit/doors/common_script.h"
+#include "door_kit/doors/door_main.h"
+#include "door_kit/persistence/save_load_manager.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+
+using namespace nw::game;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/core/log.h"
-#include "platform/register_types.h"
+#include "platform/engine/register_types.h"
 
 namespace nw::fuzz {
 

@@ -2,8 +2,8 @@
 // overrides, as a background load would hand it over already read.
 
 #include "fuzz_support.h"
-#include "platform/core/engine.h"
 #include "platform/core/json_read.h"
+#include "platform/engine/engine.h"
 #include "platform/scenes/scene_loader.h"
 #include "platform/scenes/scene_source.h"
 

@@ -2,7 +2,7 @@
 // prefabs at hand, so prefab instances, overrides, references and bindings are all reached.
 
 #include "fuzz_support.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scenes/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,8 +11,8 @@
 #include "commands.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 
 namespace nw::cli {

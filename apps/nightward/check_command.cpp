@@ -13,8 +13,8 @@
 
 #include "commands.h"
 #include "level_layout/level_checks.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/scenes/scene_loader.h"
 
 namespace nw::cli {

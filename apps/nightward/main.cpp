@@ -11,7 +11,7 @@
 #include "commands.h"
 #include "door_kit/register_door_kit.h"
 #include "monetisation/register_monetisation.h"
-#include "platform/register_types.h"
+#include "platform/engine/register_types.h"
 
 int main(int argc, char** argv) {
     // Every type scene data can name; the game folders add their registration calls here.

@@ -20,8 +20,8 @@
 #include "level_layout/level_checks.h"
 #include "level_layout/level_generator.h"
 #include "level_layout/level_planner.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/font_face.h"
 
 namespace nw::cli {

@@ -16,8 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/input/timeline.h"
 #include "platform/scenes/build_list.h"
 #include "platform/scenes/snapshot.h"

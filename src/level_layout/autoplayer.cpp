@@ -5,13 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "door_kit/door_controller.h"
-#include "door_kit/door_main.h"
-#include "door_kit/looking_script.h"
+#include "door_kit/doors/door_controller.h"
+#include "door_kit/doors/door_main.h"
+#include "door_kit/player/looking_script.h"
 #include "level_layout/level_generator.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_service.h"
 

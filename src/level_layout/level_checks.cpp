@@ -9,8 +9,8 @@
 
 #include "level_layout/level_generator.h"
 #include "level_layout/level_planner.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_world.h"
 

@@ -1,9 +1,9 @@
 #include "monetisation/ads_manager.h"
 
 #include "monetisation/deployment.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_package.h"
 
 namespace nw::game {

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/services/application.h"
 #include "platform/services/data_asset.h"
 

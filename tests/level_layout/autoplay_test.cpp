@@ -12,9 +12,9 @@
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "monetisation/register_monetisation.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/register_types.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/register_types.h"
 
 namespace {
 

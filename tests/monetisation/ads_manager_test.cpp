@@ -10,10 +10,10 @@
 
 #include "monetisation/ads_manager.h"
 #include "monetisation/register_monetisation.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/register_types.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/register_types.h"
 #include "platform/services/ads_package.h"
 #include "platform/services/application.h"
 #include "platform/services/online_services.h"

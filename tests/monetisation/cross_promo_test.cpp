@@ -9,10 +9,10 @@
 #include "monetisation/cross_promo.h"
 #include "monetisation/register_monetisation.h"
 #include "monetisation/social_button.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/register_types.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/register_types.h"
 #include "platform/services/application.h"
 #include "platform/services/cross_promotion.h"
 

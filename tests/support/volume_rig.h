@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/core/callback_guard.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/core/engine.h"
 #include "platform/core/ref.h"
+#include "platform/engine/engine.h"
 
 namespace nw {
 

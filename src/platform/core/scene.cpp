@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "platform/core/callback_guard.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace nw {
 

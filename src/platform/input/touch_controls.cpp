@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/nav_mesh.h"
 
 namespace nw {

@@ -1,7 +1,7 @@
 #include "platform/render/quality_settings.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -5,8 +5,8 @@
 // gets fresh defaults of its own, so changes made in one scene never reach the next.
 // Installing it sets the engine's quality level to its default (High).
 
-#include "platform/core/engine.h"
 #include "platform/core/ref.h"
+#include "platform/engine/engine.h"
 #include "platform/render/render_settings.h"
 
 namespace nw {

@@ -3,10 +3,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/scenes/load_context.h"
 #include "platform/scenes/prefab_library.h"
 #include "platform/scenes/scene_builder.h"

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_handler.h"
 #include "platform/services/ads_policy.h"
 

@@ -17,8 +17,8 @@
 
 #include <sys/types.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/registry.h"  // json
+#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_handler.h"
 
 namespace nw {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/core/describe.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_handler.h"
 
 namespace nw {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/handle.h"
+#include "platform/engine/engine.h"
 #include "platform/services/tween.h"
 
 namespace nw {

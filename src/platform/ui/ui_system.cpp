@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/core/callback_guard.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"

@@ -10,8 +10,8 @@
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_player.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 
 namespace nw::test {
 

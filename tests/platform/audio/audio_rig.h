@@ -10,8 +10,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
-#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 
 namespace nw::test {
 

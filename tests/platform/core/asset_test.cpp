@@ -7,8 +7,8 @@
 
 #include "platform/core/asset_library.h"
 #include "platform/core/describe.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/scenes/scene_loader.h"
 #include "support/temp_dir.h"
 

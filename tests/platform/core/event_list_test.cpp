@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "support/probe.h"
 
 namespace nw::test {

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/core/asset_library.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/register_types.h"
 #include "platform/input/timeline.h"
-#include "platform/register_types.h"
 #include "platform/scenes/scene_loader.h"
+#include "support/temp_dir.h"
 
 namespace nw {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <climits>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/fpkit/first_person_player.h"
 #include "platform/fpkit/weapon.h"
 #include "platform/scenes/scene_loader.h"

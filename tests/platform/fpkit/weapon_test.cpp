@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/engine/engine.h"
 #include "platform/fpkit/first_person_player.h"
 #include "platform/fpkit/weapon.h"
 #include "platform/scenes/scene_loader.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/touch_controls.h"
 
 namespace nw {

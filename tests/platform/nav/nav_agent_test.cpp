@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "nav_levels.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_mesh_settings.h"
 #include "platform/nav/nav_world.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_world.h"

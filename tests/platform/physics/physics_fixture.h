@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"

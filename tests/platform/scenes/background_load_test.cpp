@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/register_types.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/register_types.h"
 #include "support/probe.h"
 
 namespace nw::test {

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/register_types.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
 
 enum class LoaderLock { LOCKED, UNLOCKED, JAMMED };

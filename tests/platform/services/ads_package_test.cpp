@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_package.h"
 #include "support/probe.h"
 #include "support/temp_dir.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/services/application.h"
 #include "support/temp_dir.h"
 

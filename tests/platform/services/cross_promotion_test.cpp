@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/services/cross_promotion.h"
 
 namespace nw::test {

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/services/online_services.h"
 
 namespace nw::test {

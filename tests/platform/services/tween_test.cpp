@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 #include "platform/services/tween.h"
 #include "platform/services/tween_system.h"
 #include "support/probe.h"
