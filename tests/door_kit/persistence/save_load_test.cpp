@@ -45,8 +45,8 @@ struct DoorSetup {
     bool first_time = false;
 };
 
-// The four parts that SaveAll and LoadAll reach.
-struct Parts {
+// The pieces of a level that SaveAll and LoadAll reach.
+struct Pieces {
     LEVEL_pins_handler* pins = nullptr;
     LEVEL_CardHandler* cards = nullptr;
     SaveLoadManager* manager = nullptr;
@@ -140,8 +140,8 @@ struct Level {
     }
 
     // A whole level: one PIN, one card, one door and a level master, none loading at creation.
-    Parts full_level() {
-        Parts p;
+    Pieces full_level() {
+        Pieces p;
         p.door = door();
         nw::SceneObject* player = scene().create_object("player");
         scene().begin_batch();
@@ -164,7 +164,7 @@ struct Level {
 
 // Sets the progress that SaveAll should keep: the PIN entered, the card picked up, the door
 // unlocked and the second language.
-void make_progress(const Parts& p) {
+void make_progress(const Pieces& p) {
     p.pins->level_pins[0].entered = true;
     p.cards->cards_in_level[0].picked = true;
     p.door->locked = LOCKED_STATUS::UNLOCKED;
@@ -340,8 +340,8 @@ TEST(SaveLoadManager, DeletingALevelsSavesRemovesOnlyItsDoorKeysForThisManagersC
     nw::SettingsStore& store = level.store();
     std::vector<std::string> door_keys;
     for (int i = 0; i < 3; ++i)
-        for (const char* part : {" lockstatus ", " doorstate ", " firsttime "})
-            door_keys.push_back(fmt::format("Ward{}{}", part, i));
+        for (const char* piece : {" lockstatus ", " doorstate ", " firsttime "})
+            door_keys.push_back(fmt::format("Ward{}{}", piece, i));
     const std::vector<std::string> kept = {
         "GOT_DOOR_SAVES",     "GOT_PINS_SAVES",     "GOT_CARDS_SAVES",        "GOT_LANGUAGE_SAVES",
         "Ward pinstatus 0",   "Ward cardstatus 0",  "Ward currentlanguage ",  "Ward lockstatus 3",
@@ -374,14 +374,14 @@ TEST(SaveLoadManager, SaveAllAndLoadAllCarryTheWholeLevelAndLoadTheDoorsAfterPin
     const std::string file = (dir / "progress.db").string();
     {
         Level level(file);
-        Parts p = level.full_level();
+        Pieces p = level.full_level();
         make_progress(p);
         p.manager->SaveAll();
         level.engine.store().commit();
         EXPECT_EQ(level.capture.count(nw::LogLevel::Error), 0);
     }
     Level level(file);
-    Parts p = level.full_level();
+    Pieces p = level.full_level();
     std::string seen_by_door_list;
     p.manager->doors_to_saveload[0].OnLoadIfUnlocked.add_listener([&] {
         seen_by_door_list = fmt::format("pin {} card {} language {}", p.pins->level_pins[0].entered,
@@ -399,28 +399,28 @@ TEST(SaveLoadManager, SaveAllAndLoadAllCarryTheWholeLevelAndLoadTheDoorsAfterPin
     EXPECT_EQ(level.capture.count(nw::LogLevel::Error), 0);
 }
 
-TEST(SaveLoadManager, AMissingPartIsOneErrorNamingItAndTheOthersAreStillSavedAndLoaded) {
-    struct Part {
+TEST(SaveLoadManager, AMissingParticipantIsOneErrorNamingItAndTheOthersAreStillSavedAndLoaded) {
+    struct Participant {
         const char* name;
         const char* marker;
-        bool (*restored)(const Parts&);
+        bool (*restored)(const Pieces&);
     };
-    const Part parts[] = {
-        {"LEVEL_pins_handler", "GOT_PINS_SAVES", [](const Parts& p) { return p.pins->level_pins[0].entered; }},
-        {"LEVEL_CardHandler", "GOT_CARDS_SAVES", [](const Parts& p) { return p.cards->cards_in_level[0].picked; }},
+    const Participant participants[] = {
+        {"LEVEL_pins_handler", "GOT_PINS_SAVES", [](const Pieces& p) { return p.pins->level_pins[0].entered; }},
+        {"LEVEL_CardHandler", "GOT_CARDS_SAVES", [](const Pieces& p) { return p.cards->cards_in_level[0].picked; }},
         {"SaveLoadManager", "GOT_DOOR_SAVES",
-         [](const Parts& p) { return p.door->locked == LOCKED_STATUS::UNLOCKED; }},
-        {"CommonScript", "GOT_LANGUAGE_SAVES", [](const Parts& p) { return p.master->current_language == 1; }},
+         [](const Pieces& p) { return p.door->locked == LOCKED_STATUS::UNLOCKED; }},
+        {"CommonScript", "GOT_LANGUAGE_SAVES", [](const Pieces& p) { return p.master->current_language == 1; }},
     };
-    for (const Part& missing : parts) {
+    for (const Participant& missing : participants) {
         SCOPED_TRACE(missing.name);
         Level level;
-        Parts saved = level.full_level();
+        Pieces saved = level.full_level();
         make_progress(saved);
         saved.manager->SaveAll();
 
         level.engine.reset_scene("Ward");
-        Parts p = level.full_level();
+        Pieces p = level.full_level();
         const std::string name = missing.name;
         if (name == "LEVEL_pins_handler") level.scene().destroy(*p.pins);
         if (name == "LEVEL_CardHandler") level.scene().destroy(*p.cards);
@@ -431,7 +431,7 @@ TEST(SaveLoadManager, AMissingPartIsOneErrorNamingItAndTheOthersAreStillSavedAnd
         p.manager->LoadAll();
         EXPECT_EQ(level.capture.count(nw::LogLevel::Error), 1);
         EXPECT_EQ(level.capture.count(nw::LogLevel::Error, missing.name), 1);
-        for (const Part& other : parts) {
+        for (const Participant& other : participants) {
             if (&other != &missing) {
                 EXPECT_TRUE(other.restored(p)) << other.name << " loaded";
             }
@@ -445,7 +445,7 @@ TEST(SaveLoadManager, AMissingPartIsOneErrorNamingItAndTheOthersAreStillSavedAnd
         p.manager->SaveAll();
         EXPECT_EQ(level.capture.count(nw::LogLevel::Error), 1);
         EXPECT_EQ(level.capture.count(nw::LogLevel::Error, missing.name), 1);
-        for (const Part& other : parts)
+        for (const Participant& other : participants)
             EXPECT_EQ(level.store().has_key(other.marker), &other != &missing) << other.marker;
     }
 }
@@ -467,7 +467,7 @@ TEST(SaveLoadManager, DebugKeysSaveLoadAndEraseOnlyWhenDebugIsSet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "debug " << c.debug << " key " << static_cast<int>(c.key));
         Level level;
-        Parts p = level.full_level();
+        Pieces p = level.full_level();
         p.manager->debug = c.debug;
         p.door->locked = LOCKED_STATUS::UNLOCKED;
         if (c.what != Expect::Saved)
