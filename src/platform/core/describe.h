@@ -8,6 +8,7 @@
 #include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/routines/routine.h"
 
 namespace nw {
 
@@ -156,9 +157,32 @@ private:
     void add_op(const char* name, Fn fn, bool bindable) {
         OpInfo op;
         op.name = name;
-        op.result_type = std::is_void_v<R> ? "void" : "value";
+        constexpr bool starts_routine = std::is_same_v<R, Routine>;
+        op.result_type = std::is_void_v<R> ? "void" : starts_routine ? "routine" : "value";
         (op.arg_types.push_back(ArgTraits<A>::type_name()), ...);
-        if constexpr (sizeof...(A) == 0) {
+        if constexpr (starts_routine) {
+            // Called from data, an operation that makes a timed routine starts it on its own
+            // component: a binding has nobody else to start it.
+            static_assert(std::is_base_of_v<Component, T>, "only components own routines");
+            static_assert(sizeof...(A) <= 1, "a routine operation called from data takes at most one argument");
+            op.arg = ArgKind::None;
+            if constexpr (sizeof...(A) == 0) {
+                op.call = [fn](Object& self, const ArgValue&) {
+                    T& t = static_cast<T&>(self);
+                    t.start_routine((t.*fn)());
+                };
+            } else {
+                using A0 = std::tuple_element_t<0, std::tuple<A...>>;
+                op.arg = ArgTraits<A0>::kind();
+                op.arg_type = ArgTraits<A0>::type_name();
+                op.enum_desc = ArgTraits<A0>::enum_desc();
+                op.ref_type_of = ArgTraits<A0>::ref_type_of();
+                op.call = [fn](Object& self, const ArgValue& v) {
+                    T& t = static_cast<T&>(self);
+                    t.start_routine((t.*fn)(ArgTraits<A0>::from(v)));
+                };
+            }
+        } else if constexpr (sizeof...(A) == 0) {
             op.arg = ArgKind::None;
             op.call = [fn](Object& self, const ArgValue&) { (static_cast<T&>(self).*fn)(); };
         } else if constexpr (sizeof...(A) == 1) {

@@ -111,3 +111,48 @@ TEST_F(EventListTest, DefaultsComeFromTheDescription) {
 
 }  // namespace
 }  // namespace nw::test
+
+namespace nw::test {
+namespace {
+
+// A component whose operations make timed routines, as sequences that others start.
+struct Sequencer : Component {
+    NW_COMPONENT(Sequencer)
+    int steps = 0;
+    Routine Run() {
+        ++steps;
+        co_await next_frame();
+        ++steps;
+    }
+    Routine RunAfter(float seconds) {
+        co_await wait_seconds(seconds);
+        steps += 10;
+    }
+};
+void Sequencer::describe(Describe<Sequencer>& d) {
+    d.op("Run", &Sequencer::Run);
+    d.op("RunAfter", &Sequencer::RunAfter);
+}
+
+TEST_F(EventListTest, ABoundRoutineOperationStartsItsRoutineOnItsComponent) {
+    Sequencer* s = scene.create_object("s")->add_component<Sequencer>();
+    EXPECT_EQ(type_of<Sequencer>().find_op("Run", ArgKind::None)->result_type, "routine");
+    EventList list;
+    ASSERT_TRUE(list.add_binding(*s, "Run"));
+    ASSERT_TRUE(list.add_binding(*s, "RunAfter", 0.5f));
+    list.invoke();
+    EXPECT_EQ(s->steps, 1) << "the first step runs at once";
+    engine.run_frames(1);
+    EXPECT_EQ(s->steps, 2);
+    engine.run_seconds(0.6);
+    EXPECT_EQ(s->steps, 12);
+
+    // Started again, then their component goes: the routines end with it (the sanitizer
+    // build catches a routine resuming on a freed component).
+    list.invoke();
+    scene.destroy(*s);
+    engine.run_seconds(1);
+}
+
+}  // namespace
+}  // namespace nw::test
