@@ -1,0 +1,52 @@
+#include "economy/player_bank.h"
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/scenes/prefab_instance.h"
+#include "platform/services/data_asset.h"
+
+namespace nw::game {
+
+namespace {
+
+// Keeps the loaded bank with its engine, so a bank never outlives the content it came from.
+class PlayerBankCache : public nw::FrameService {
+public:
+    nw::DataAsset<PlayerBank> asset{PlayerBank::asset_name};
+};
+
+}  // namespace
+
+void Player::describe(nw::Describe<Player>& d) {
+    d.field("playerObject", &Player::playerObject);
+    d.field("unlocked", &Player::unlocked, false);
+    d.field("maxHealth", &Player::maxHealth, 180.0f);
+    d.field("price", &Player::price, 50000);
+}
+
+void PlayerBank::describe(nw::Describe<PlayerBank>& d) { d.field("players", &PlayerBank::players); }
+
+const PlayerBank* PlayerBank::Instance(nw::Engine& engine) {
+    auto* cache = engine.service<PlayerBankCache>();
+    if (!cache) cache = static_cast<PlayerBankCache*>(engine.add_service(std::make_unique<PlayerBankCache>()));
+    return cache->asset.get(engine);
+}
+
+nw::SceneObject* PlayerBank::create_player(nw::Scene& scene, int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= players.size()) {
+        nw::log::errorf("PlayerBank: no avatar record {} (the bank holds {}); no player is created", index,
+                        players.size());
+        return nullptr;
+    }
+    const Player& record = players[static_cast<size_t>(index)];
+    if (record.playerObject.empty()) {
+        nw::log::errorf("PlayerBank: avatar record {} names no playerObject prefab; no player is created", index);
+        return nullptr;
+    }
+    return nw::instantiate_prefab(scene, record.playerObject);
+}
+
+}  // namespace nw::game
