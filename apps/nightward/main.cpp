@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "door_kit/register_door_kit.h"
 #include "economy/register_economy.h"
+#include "game_flow/register_game_flow.h"
 #include "monetisation/register_monetisation.h"
 #include "platform/engine/register_types.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     nw::register_platform_types();
     register_door_kit_types();
     register_monetisation_types();
+    register_game_flow_types();
     register_economy_types();
 
     CLI::App app{"Nightward: run scenes headless, check the content, describe the scene-data types.", "nightward"};
