@@ -1,9 +1,17 @@
 #include "game_flow/register_game_flow.h"
 
 #include "game_flow/game_manager.h"
+#include "game_flow/level_manager.h"
+#include "game_flow/leveltrigger.h"
+#include "game_flow/mission_manager.h"
+#include "game_flow/spawn_player.h"
 #include "platform/core/describe.h"
 
 // One list of every game-flow type that scene data can name, one line each.
 void register_game_flow_types() {
     nw::type_of<nw::game::GameManager>();
+    nw::type_of<nw::game::LevelManager>();
+    nw::type_of<nw::game::MissionManager>();
+    nw::type_of<nw::game::SpawnPlayer>();
+    nw::type_of<nw::game::leveltrigger>();
 }
