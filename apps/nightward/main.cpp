@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
+#include "actors/register_actors.h"
 #include "door_kit/register_door_kit.h"
 #include "economy/register_economy.h"
 #include "game_flow/register_game_flow.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     register_door_kit_types();
     register_monetisation_types();
     register_game_flow_types();
+    register_actors_types();
     register_economy_types();
 
     CLI::App app{"Nightward: run scenes headless, check the content, describe the scene-data types.", "nightward"};

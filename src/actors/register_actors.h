@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers every actors component, so scene data can name them. Idempotent.
+void register_actors_types();
