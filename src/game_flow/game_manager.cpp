@@ -2,13 +2,13 @@
 
 #include "game_flow/player_health_target.h"
 #include "game_flow/stored_progress.h"
+#include "monetisation/ads_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/fpkit/first_person_player.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/services/ads_package.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 
@@ -185,7 +185,7 @@ void GameManager::SetPlayerDamageAmount(float amount) {
 
 void GameManager::LateCallInterstital() { invoke("CallInterstital", late_interstitial_delay); }
 
-void GameManager::CallInterstital() { nw::AdsPackage::instance(engine()).show_interstitial(); }
+void GameManager::CallInterstital() { AdsManager::request_interstitial(engine()); }
 
 void GameManager::OnForestUnlock() { stored_progress::raise_unlock(engine().store(), progress_key::mode_unlock, 1); }
 
