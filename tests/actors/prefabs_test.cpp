@@ -7,6 +7,9 @@
 
 #include "actors/health_manager.h"
 #include "actors/register_actors.h"
+#include "door_kit/register_door_kit.h"
+#include "economy/player_bank.h"
+#include "economy/register_economy.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/level_manager.h"
 #include "game_flow/register_game_flow.h"
@@ -23,8 +26,10 @@ struct PrefabRig {
     nw::Engine engine;
     PrefabRig() : engine(config()) {
         nw::register_platform_types();
+        register_door_kit_types();
         register_game_flow_types();
         register_actors_types();
+        register_economy_types();
         engine.reset_scene("GamePlayHospital");
     }
     static nw::EngineConfig config() {
@@ -68,6 +73,20 @@ TEST(GameFlowPrefabs, TheirReferencesPointIntoTheirOwnCopy) {
     nw::SceneObject* splash = nw::instantiate_prefab(rig.engine.scene(), "blood_splash");
     ASSERT_NE(splash, nullptr);
     EXPECT_NE(rig.engine.scene().find_with_tag("Bloodsplash"), nullptr) << "found by its tag";
+}
+
+TEST(GameFlowPrefabs, TheShippedPlayerBankBuildsEveryAvatar) {
+    PrefabRig rig;
+    const nw::game::PlayerBank* bank = nw::game::PlayerBank::Instance(rig.engine);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_FALSE(bank->players.empty());
+    for (size_t i = 0; i < bank->players.size(); ++i) {
+        nw::SceneObject* player = bank->create_player(rig.engine.scene(), static_cast<int>(i));
+        ASSERT_NE(player, nullptr) << i;
+        EXPECT_EQ(player->tag(), "Player") << "gameplay finds its player by the tag: record " << i;
+    }
+    EXPECT_EQ(rig.capture.count(nw::LogLevel::Error), 0)
+        << ::testing::PrintToString(rig.capture.texts(nw::LogLevel::Error));
 }
 
 }  // namespace
