@@ -11,6 +11,7 @@
 #include "game_flow/stored_progress.h"
 #include "game_manager_rig.h"
 #include "platform/core/event_list.h"
+#include "platform/fpkit/first_person_player.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -251,6 +252,21 @@ TEST(GameManager, LateCallsCountGameTime) {
     EXPECT_EQ(rig.stored(progress_key_name), 2);
     rig.real_seconds(1.0);
     EXPECT_EQ(rig.stored(progress_key_name), 3) << "the delayed completion, 3 s of game time";
+}
+
+TEST(GameManager, AFirstPersonPlayersDeathEndsTheLevelOneGameSecondLater) {
+    FlowRig rig;
+    auto* fp = rig.scene.create_object("FPSPlayer")->add_component<nw::FirstPersonPlayer>();
+    rig.manager();
+    rig.frames(1);
+    fp->apply_damage(fp->hit_points);
+    rig.real_seconds(0.9);
+    EXPECT_TRUE(rig.hud->enabled()) << "the package waits a second of game time";
+    rig.real_seconds(0.2);
+    EXPECT_FALSE(rig.hud->enabled()) << "OnLevelFail started the game over";
+    EXPECT_FALSE(rig.over_screen->active_self());
+    rig.real_seconds(1.0);
+    EXPECT_TRUE(rig.over_screen->active_self()) << "OnGameOver(1): one real second later";
 }
 
 TEST(GameManager, SceneBoundOperationsReachThePlayerAndTheMissionPanel) {
