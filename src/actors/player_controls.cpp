@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game_flow/game_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

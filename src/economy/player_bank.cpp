@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/scenes/prefab_instance.h"
+#include "platform/engine/prefab_instance.h"
 #include "platform/services/data_asset.h"
 
 namespace nw::game {

@@ -3,7 +3,7 @@
 #include "game_flow/player_health_target.h"
 #include "game_flow/stored_progress.h"
 #include "monetisation/ads_manager.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

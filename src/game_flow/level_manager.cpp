@@ -1,7 +1,7 @@
 #include "game_flow/level_manager.h"
 
 #include "game_flow/stored_progress.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

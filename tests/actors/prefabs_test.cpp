@@ -13,10 +13,10 @@
 #include "game_flow/game_manager.h"
 #include "game_flow/level_manager.h"
 #include "game_flow/register_game_flow.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
-#include "platform/register_types.h"
-#include "platform/scenes/prefab_instance.h"
+#include "platform/engine/register_types.h"
+#include "platform/engine/prefab_instance.h"
 #include "platform/ui/image.h"
 
 namespace {

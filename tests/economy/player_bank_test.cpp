@@ -8,7 +8,7 @@
 #include <string>
 
 #include "economy/player_bank.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "support/temp_dir.h"

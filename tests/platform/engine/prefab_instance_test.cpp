@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/scenes/prefab_instance.h"
+#include "platform/engine/prefab_instance.h"
 #include "support/probe.h"
 #include "support/temp_dir.h"
 

@@ -1,8 +1,8 @@
-#include "platform/scenes/prefab_instance.h"
+#include "platform/engine/prefab_instance.h"
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/scenes/scene_loader.h"
