@@ -12,7 +12,13 @@ namespace nw {
 
 namespace {
 
-constexpr const char* builtin_file = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr const char* builtin_name = "LiberationSans-Regular.ttf";
+constexpr const char* system_folder = "/usr/share/fonts/truetype/liberation2";
+
+std::filesystem::path& builtin_folder() {
+    static std::filesystem::path folder;
+    return folder;
+}
 constexpr float fallback_advance = 0.5f;
 
 }  // namespace
@@ -62,13 +68,20 @@ std::unique_ptr<FontFace> FontFace::load(const std::filesystem::path& file, std:
 
 const FontFace& FontFace::builtin() {
     static const std::unique_ptr<FontFace> face = [] {
+        std::filesystem::path file = builtin_folder() / builtin_name;
+        std::error_code ec;
+        if (builtin_folder().empty() || !std::filesystem::is_regular_file(file, ec))
+            file = std::filesystem::path(system_folder) / builtin_name;
         std::string error;
-        auto loaded = load(builtin_file, error);
-        if (!loaded) log::errorf("Built-in font {} {}; text is measured with plain fallback metrics", builtin_file, error);
+        auto loaded = load(file, error);
+        if (!loaded)
+            log::errorf("Built-in font {} {}; text is measured with plain fallback metrics", file.string(), error);
         return loaded;
     }();
     return face ? *face : fallback();
 }
+
+void FontFace::set_builtin_folder(std::filesystem::path folder) { builtin_folder() = std::move(folder); }
 
 const FontFace& FontFace::fallback() {
     static const FontFace face;

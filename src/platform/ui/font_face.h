@@ -24,8 +24,11 @@ public:
 
     // The face in a TrueType file, or nullptr with `error` set.
     static std::unique_ptr<FontFace> load(const std::filesystem::path& file, std::string& error);
-    // Liberation Sans; the fallback face (after one error line) when it is not installed.
+    // Liberation Sans from the builtin folder (the game's content/fonts), else from the system's
+    // fonts; the fallback face (after one error line) when neither has it.
     static const FontFace& builtin();
+    // Where builtin() looks first; set it before the first text is measured.
+    static void set_builtin_folder(std::filesystem::path folder);
     // Plain metrics without a font file.
     static const FontFace& fallback();
 
