@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/audio/sound_file.h"
 #include "platform/core/log.h"
 
 namespace nw {
@@ -17,6 +18,7 @@ void Material::describe(Describe<Material>& d) {
     d.field("color", &Material::color, defaults.color);
     d.field("emission_color", &Material::emission_color, defaults.emission_color);
     d.field("shader", &Material::shader, defaults.shader);
+    d.field("texture", &Material::texture, defaults.texture);
 }
 
 std::span<const std::string_view> Material::shader_names() { return known_shaders; }
@@ -31,7 +33,16 @@ bool Material::finish_load(const std::function<void(std::string_view path, std::
                                       fmt::join(known_shaders, ", "), lit_shader));
         shader = std::string(lit_shader);
     }
+    if (!texture.empty() && !sound_file::is_plain_relative_path(texture)) {
+        report("/texture", fmt::format("'{}' is not a file name under assets/textures; drawn without a texture", texture));
+        texture.clear();
+    }
     return true;
+}
+
+std::filesystem::path Material::texture_file(const std::filesystem::path& assets_dir) const {
+    if (texture.empty()) return {};
+    return assets_dir / "textures" / texture;
 }
 
 std::unique_ptr<Material> Material::make(Color color, std::string shader) {

@@ -109,5 +109,34 @@ TEST(MaterialShader, AnUnknownShaderIsReportedAndDrawsLit) {
     EXPECT_EQ(capture.count(LogLevel::Error, "Material made in code: /shader: unknown shader 'Glass'"), 1);
 }
 
+TEST(MaterialTexture, OnlyFileNamesUnderTheTexturesFolderAreKept) {
+    struct Case {
+        const char* texture;
+        bool kept;
+        const char* why;
+    } cases[] = {
+        {"bricks.png", true, "a file in the folder"},
+        {"walls/bricks.png", true, "a file in a subfolder"},
+        {"../secrets.png", false, "would leave the folder"},
+        {"/etc/passwd", false, "an absolute path"},
+        {"walls//bricks.png", false, "an empty name between slashes"},
+    };
+    for (const Case& c : cases) {
+        CaptureSink capture;
+        RenderContent content;
+        content.scenes({});
+        content.material("wall", fmt::format(R"({{ "texture": "{}" }})", c.texture));
+        Engine engine(content.config());
+        ensure_render_world(engine);
+        Material* wall = engine.assets().get<Material>("wall");
+        ASSERT_NE(wall, nullptr) << c.why;
+        EXPECT_EQ(wall->texture, c.kept ? c.texture : "") << c.why;
+        EXPECT_EQ(capture.count(LogLevel::Error, "wall.json: /texture:"), c.kept ? 0 : 1) << c.why;
+        if (c.kept) {
+            EXPECT_EQ(wall->texture_file("/a"), std::filesystem::path("/a/textures") / c.texture) << c.why;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nw::test
