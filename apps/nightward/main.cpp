@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         nw::cli::add_levels_command(app),
         nw::cli::add_autoplay_command(app),
         nw::cli::add_map_command(app),
+        nw::cli::add_play_command(app),
     };
 
     try {

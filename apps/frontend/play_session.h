@@ -1,0 +1,42 @@
+#pragma once
+// The window's run of the game: opens the window, starts the scene, and plays it, either in
+// real time for a person (events in, frames paced by vsync and a frame-time cap) or on the
+// virtual clock for screenshots (a timeline plays, and PNGs are written after the frames that
+// hold the given moments). See docs/window.md.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nw {
+class Timeline;
+}
+
+namespace nw::frontend {
+
+struct PlayOptions {
+    std::string scene;                    // in the build list (checked by the caller)
+    std::filesystem::path content_dir;
+    std::string store_path = ":memory:";
+    unsigned long long seed = 0;
+    double fps = 60;                      // the virtual clock of screenshot runs
+    Timeline* timeline = nullptr;         // outlives the run
+    std::vector<double> screenshot_at;    // seconds of game time, sorted; empty: play for a person
+    std::filesystem::path out_dir;        // where screenshots go
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::optional<int> quality;           // overrides the game's quality level at start
+    std::optional<float> brightness;      // overrides the player's brightness for this run
+    double max_frame_rate = 120;          // the frame-time cap when vsync does not hold it
+};
+
+// The exit code: 0, 1 when the run could not go on (no GL context, a screenshot not written),
+// after one line on stderr saying why.
+int run_play(const PlayOptions& options);
+
+// Where a screenshot of `scene` at `seconds` goes: "<out>/<scene>-<seconds>s.png".
+std::filesystem::path screenshot_path(const std::filesystem::path& out_dir, const std::string& scene, double seconds);
+
+}  // namespace nw::frontend

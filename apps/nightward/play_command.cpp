@@ -1,0 +1,156 @@
+// nightward play: the game in a window, for a person to play (keyboard and mouse, a gamepad,
+// touch), or on the virtual clock writing screenshots at given moments (tests, docs).
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "frontend/play_session.h"
+#include "platform/core/log.h"
+#include "platform/input/timeline.h"
+#include "platform/scenes/build_list.h"
+#include "platform/store/settings_store.h"
+
+namespace nw::cli {
+
+namespace {
+
+constexpr std::string_view command = "play";
+
+struct PlayArgs {
+    std::string scene;
+    std::string content;
+    std::optional<std::string> store;
+    std::string seed;
+    std::string input;
+    double fps = 60;
+    std::vector<double> screenshot_at;
+    std::string out;
+    std::string size;
+    bool fullscreen = false;
+    std::optional<int> quality;
+    std::optional<float> brightness;
+};
+
+// "1280x720" into width and height; false for anything else.
+bool parse_size(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view s, int& out) {
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc{} && end == s.data() + s.size() && out >= 64 && out <= 16384;
+    };
+    return number(std::string_view(text).substr(0, x), width) && number(std::string_view(text).substr(x + 1), height);
+}
+
+int run_play_command(const PlayArgs& a) {
+    frontend::PlayOptions o;
+    if (!(a.fps > 0) || !std::isfinite(a.fps))
+        return usage_error(command, fmt::format("--fps must be a number above 0, got {}", a.fps));
+    o.fps = a.fps;
+    if (!a.seed.empty()) {
+        auto [end, ec] = std::from_chars(a.seed.data(), a.seed.data() + a.seed.size(), o.seed);
+        if (ec != std::errc{} || end != a.seed.data() + a.seed.size())
+            return usage_error(command, fmt::format("--seed must be a whole number from 0 to {}, got '{}'", ULLONG_MAX, a.seed));
+    }
+    for (double s : a.screenshot_at)
+        if (!(s >= 0) || !std::isfinite(s) || s * a.fps > INT_MAX)
+            return usage_error(command, fmt::format("--screenshot-at takes moments of 0 seconds or more, got {}", s));
+    o.screenshot_at = a.screenshot_at;
+    std::sort(o.screenshot_at.begin(), o.screenshot_at.end());
+    o.screenshot_at.erase(std::unique(o.screenshot_at.begin(), o.screenshot_at.end()), o.screenshot_at.end());
+    if (!o.screenshot_at.empty()) {
+        std::error_code ec;
+        if (a.out.empty()) return usage_error(command, "--screenshot-at needs --out DIR");
+        if (!std::filesystem::is_directory(a.out, ec))
+            return usage_error(command, fmt::format("screenshot folder '{}' does not exist", a.out));
+        o.out_dir = a.out;
+    }
+    if (!a.size.empty() && !parse_size(a.size, o.width, o.height))
+        return usage_error(command, fmt::format("--size must be WIDTHxHEIGHT (64 to 16384 each), got '{}'", a.size));
+    if (a.quality && (*a.quality < 0 || *a.quality > 2))
+        return usage_error(command, fmt::format("--quality must be 0, 1 or 2, got {}", *a.quality));
+    o.quality = a.quality;
+    if (a.brightness && !(*a.brightness >= 0.5f && *a.brightness <= 2.5f))
+        return usage_error(command, fmt::format("--brightness must be from 0.5 to 2.5, got {}", *a.brightness));
+    o.brightness = a.brightness;
+    o.fullscreen = a.fullscreen;
+
+    auto content = resolve_content_dir(a.content, command);
+    if (!content) return exit_usage;
+    o.content_dir = *content;
+    BuildList build;
+    std::vector<std::string> build_errors;
+    {
+        CaptureSink quiet;
+        build.load(*content);
+        build_errors = quiet.texts(LogLevel::Error);
+    }
+    if (build.scenes().empty())
+        return usage_error(command, build_errors.empty()
+                                        ? fmt::format("the build list in '{}' has no scenes", content->string())
+                                        : build_errors.front());
+    o.scene = a.scene.empty() ? build.scenes().front() : a.scene;
+    if (!build.index_of(o.scene))
+        return usage_error(command, fmt::format("scene '{}' is not in the build list ({})", o.scene,
+                                                fmt::join(build.scenes(), ", ")));
+
+    std::optional<Timeline> timeline;
+    if (!a.input.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(a.input, ec))
+            return usage_error(command, fmt::format("input file '{}' does not exist", a.input));
+        std::vector<LogLine> lines;
+        {
+            CaptureSink quiet;
+            timeline = Timeline::load_file(a.input);
+            lines = quiet.lines();
+        }
+        if (!timeline)
+            return usage_error(command, lines.empty() ? fmt::format("input file '{}' cannot be used", a.input)
+                                                      : lines.front().text);
+        for (const LogLine& line : lines) log::write(line.level, line.text);
+        o.timeline = &*timeline;
+    }
+    o.store_path = a.store ? *a.store : SettingsStore::default_path();
+    return frontend::run_play(o);
+}
+
+}  // namespace
+
+Command add_play_command(CLI::App& app) {
+    auto a = std::make_shared<PlayArgs>();
+    CLI::App* play = app.add_subcommand("play", "Play a scene in a window (or write screenshots of it)");
+    play->add_option("--scene", a->scene, "Scene of the build list to start (default: build position 0)")->type_name("NAME");
+    play->add_option("--content", a->content, "Content folder (default: $NIGHTWARD_CONTENT, else the built-in one)")
+        ->type_name("DIR");
+    play->add_option("--store", a->store, "Settings store file (default: the player's store; ':memory:' keeps nothing)")
+        ->type_name("PATH");
+    play->add_option("--seed", a->seed, "Seed of the random numbers (default 0)")->type_name("S");
+    play->add_option("--input", a->input, "Timeline of scripted input and actions (JSON)")->type_name("FILE");
+    play->add_option("--fps", a->fps, "Frame rate of the virtual clock in screenshot runs (default 60)")->type_name("F");
+    CLI::Option* at = play->add_option("--screenshot-at", a->screenshot_at,
+                                       "Moments (seconds of the run, comma-separated) to write screenshots at, then end")
+                          ->delimiter(',')
+                          ->type_name("SECONDS[,SECONDS...]");
+    CLI::Option* out = play->add_option("--out", a->out, "Folder the screenshots go to")->type_name("DIR");
+    at->needs(out);
+    out->needs(at);
+    play->add_option("--size", a->size, "Window size (default 1280x720)")->type_name("WxH");
+    play->add_flag("--fullscreen", a->fullscreen, "Start in fullscreen (F11 switches)");
+    play->add_option("--quality", a->quality, "Quality level for this run: 0 Low, 1 Medium, 2 High")->type_name("N");
+    play->add_option("--brightness", a->brightness, "Brightness for this run, 0.5 to 2.5 (default: the player's)")
+        ->type_name("B");
+    return {play, [a] { return run_play_command(*a); }};
+}
+
+}  // namespace nw::cli
