@@ -69,6 +69,7 @@ TouchControls* InputMapper::touch_controls() const {
 }
 
 bool InputMapper::wants_relative_mouse() const {
+    if (overlay_active_ && overlay_active_()) return false;
     return engine_.input().cursor_lock == Input::CursorLock::Locked && !pointer_freed_;
 }
 
@@ -116,6 +117,7 @@ bool InputMapper::handle(const SDL_Event& e) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             if (e.button.button == SDL_BUTTON_LEFT) {
+                if (down && !wants_relative_mouse() && overlay_tap_ && overlay_tap_(at)) return true;
                 if (!wants_relative_mouse() && down && ui) {
                     SceneObject* hit = ui->raycast(at);
                     pressed_object_ = hit ? hit->instance_id() : 0;
@@ -210,7 +212,9 @@ void InputMapper::finger_down(SDL_FingerID id, Vec2 at) {
     const float h = static_cast<float>(engine_.screen_height()), w = static_cast<float>(engine_.screen_width());
     const Vec2 f{at.x / w, 1 - at.y / h};
     const float dx = (f.x - touch_pause_center.x) * w / h, dy = f.y - touch_pause_center.y;
-    if (ui_hit(at)) {
+    if (overlay_tap_ && overlay_tap_(at)) {
+        state.role = Finger::None;
+    } else if (ui_hit(at)) {
         state.role = Finger::Ui;
         auto* ui = engine_.service<UiSystem>();
         SceneObject* hit = ui->raycast(at);

@@ -14,6 +14,7 @@
 // Mouse motion and look drags add up over a frame; begin_frame() hands them to the input
 // layer once, before the engine's frame samples it.
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -45,6 +46,12 @@ public:
     ~InputMapper();
 
     void set_settings(const PlayerSettings& settings) { settings_ = settings; }
+    // A layer over the game (the test ads): while `active` says so the pointer is free, and
+    // every tap and click goes to `tap` first.
+    void set_overlay(std::function<bool(Vec2)> tap, std::function<bool()> active) {
+        overlay_tap_ = std::move(tap);
+        overlay_active_ = std::move(active);
+    }
     // Returns true when the event was used.
     bool handle(const SDL_Event& event);
     // Before each engine frame: this frame's mouse motion and look drags, the gamepad's look.
@@ -102,6 +109,8 @@ private:
     };
     std::map<int, DesignedLayout> designed_;  // by the overlay object's instance id
     _SDL_GameController* pad_ = nullptr;
+    std::function<bool(Vec2)> overlay_tap_;
+    std::function<bool()> overlay_active_;
 };
 
 }  // namespace nw::frontend

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include "frontend/scene_renderer.h"
 #include "frontend/scene_view.h"
 #include "frontend/screenshot.h"
+#include "frontend/test_ads_overlay.h"
 #include "frontend/ui_renderer.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -22,6 +24,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_world.h"
 #include "platform/services/application.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui_service.h"
 
 namespace nw::frontend {
@@ -46,7 +49,9 @@ int fail(std::string_view message) {
 class Session {
 public:
     Session(const PlayOptions& o, GlWindow& window, Engine& engine)
-        : o_(o), window_(window), engine_(engine), input_(engine) {}
+        : o_(o), window_(window), engine_(engine), input_(engine), ads_(engine) {
+        input_.set_overlay([this](Vec2 p) { return ads_.tap(p); }, [this] { return ads_.active(); });
+    }
 
     bool init(std::string& error) {
         settings_ = PlayerSettings::load(engine_.store());
@@ -75,6 +80,7 @@ public:
                 state.touch_opacity = settings_.touch_opacity;
                 state.stick_value = {engine_.input().get_axis_raw(t->move_x_axis), engine_.input().get_axis_raw(t->move_y_axis)};
             }
+        state.overlay = [this](ImDrawList& list) { ads_.draw(list, ui_); };
         static const UiPicture nothing;
         auto* ui = engine_.service<UiService>();
         ui_.draw(ui ? ui->picture() : nothing, scene, view_, w, h, state);
@@ -114,7 +120,10 @@ public:
 
     // A person plays: real time, events in, one frame per swap.
     int run_interactive() {
-        Application::instance(engine_).settings().headless = false;
+        ApplicationSettings& app = Application::instance(engine_).settings();
+        app.headless = false;
+        // The system's own way of opening an address, after the application's http(s) check.
+        app.open_url = [](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; };
         Uint64 last = SDL_GetPerformanceCounter();
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const double min_frame = o_.max_frame_rate > 0 ? 1.0 / o_.max_frame_rate : 0;
@@ -185,12 +194,24 @@ private:
     PlayerSettings settings_;
     SceneRenderer scene_;
     UiRenderer ui_;
+    TestAdsOverlay ads_;
     SceneView view_;
     bool paused_ = false;
     bool quit_ = false;
 };
 
 }  // namespace
+
+std::string player_store_path() {
+    for (const char* name : {"NIGHTWARD_STORE", "XDG_DATA_HOME", "HOME"})
+        if (const char* v = std::getenv(name); v && *v) return SettingsStore::default_path();
+    if (char* pref = SDL_GetPrefPath("Nightward", "nightward")) {
+        std::string path = std::string(pref) + "progress.db";
+        SDL_free(pref);
+        return path;
+    }
+    return SettingsStore::default_path();  // says that nothing is saved this session
+}
 
 std::filesystem::path screenshot_path(const std::filesystem::path& out_dir, const std::string& scene, double seconds) {
     return out_dir / fmt::format("{}-{}s.png", scene, seconds);

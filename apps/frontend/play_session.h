@@ -36,6 +36,11 @@ struct PlayOptions {
 // after one line on stderr saying why.
 int run_play(const PlayOptions& options);
 
+// The player's store: SettingsStore::default_path() where the desktop's data-home convention
+// applies (NIGHTWARD_STORE, XDG_DATA_HOME or HOME is set), else the folder the system gives
+// the app (SDL_GetPrefPath: phones and other systems without the convention).
+std::string player_store_path();
+
 // Where a screenshot of `scene` at `seconds` goes: "<out>/<scene>-<seconds>s.png".
 std::filesystem::path screenshot_path(const std::filesystem::path& out_dir, const std::string& scene, double seconds);
 

@@ -18,7 +18,6 @@
 #include "platform/core/log.h"
 #include "platform/input/timeline.h"
 #include "platform/scenes/build_list.h"
-#include "platform/store/settings_store.h"
 
 namespace nw::cli {
 
@@ -121,7 +120,7 @@ int run_play_command(const PlayArgs& a) {
         for (const LogLine& line : lines) log::write(line.level, line.text);
         o.timeline = &*timeline;
     }
-    o.store_path = a.store ? *a.store : SettingsStore::default_path();
+    o.store_path = a.store ? *a.store : frontend::player_store_path();
     return frontend::run_play(o);
 }
 

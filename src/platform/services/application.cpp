@@ -81,6 +81,12 @@ bool Application::open_address(std::string_view address) {
     std::string text(address);
     if (settings_.headless) {
         log::infof("Application: opening address (headless, not started): {}", text);
+    } else if (settings_.open_url) {
+        if (!settings_.open_url(text)) {
+            log::errorf("Application: the system could not open '{}'", text);
+            return false;
+        }
+        log::infof("Application: opening address: {}", text);
     } else {
         if (!start_opener(text)) return false;
         log::infof("Application: opening address: {}", text);

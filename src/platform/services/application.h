@@ -10,6 +10,7 @@
 // default, for tests and `sim`) the address is only recorded and logged.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct ApplicationSettings {
     bool headless = true;
     std::string opener = "xdg-open";     // a program name (searched in PATH) or a path
     std::filesystem::path resources_dir;  // default: <content>/resources
+    // When set (the window sets the system's own opener, SDL_OpenURL), a checked address is
+    // handed to it instead of starting `opener`; it returns whether the address was taken.
+    std::function<bool(const std::string& address)> open_url;
 };
 
 class Application : public FrameService {

@@ -97,6 +97,12 @@ void CrossPromotion::decide(Request r) {
     log::infof("Cross-promotion: showing pop-up '{}'{}", settings_.image_name, r.forced ? " (forced)" : "");
 }
 
+void CrossPromotion::close_popup_on_screen(bool image_clicked) {
+    if (!showing_) return;
+    showing_->clicked = image_clicked;
+    showing_->closes_at = now();
+}
+
 void CrossPromotion::frame_start(Scene&) {
     // Closing first: a pop-up that starts showing below stays on screen until a later frame.
     if (showing_ && now() + time_tolerance >= showing_->closes_at) {

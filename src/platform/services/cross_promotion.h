@@ -60,6 +60,9 @@ public:
     void show_popup(ClosedHandler on_closed, const Object* owner = nullptr);
     void force_popup(ClosedHandler on_closed, const Object* owner = nullptr);
     bool popup_on_screen() const { return showing_.has_value(); }
+    // The viewer closes the pop-up on screen (the window's close button, or a click on its
+    // image): it closes at the next frame step 1, before the policy would close it.
+    void close_popup_on_screen(bool image_clicked);
 
     void frame_start(Scene& scene) override;
 

@@ -64,6 +64,35 @@ TEST(Application, OpensHttpAndHttpsAddressesOnlyAndRefusesTheRestWithOneErrorEac
     }
 }
 
+TEST(Application, TheSystemsOwnOpenerGetsOnlyCheckedAddresses) {
+    struct Case {
+        const char* address;
+        bool system_says;
+        bool opened;
+        const char* why;
+    } cases[] = {
+        {"https://store.example/app", true, true, "handed on as it is"},
+        {"https://store.example/app", false, false, "the system could not open it: one error line"},
+        {"file:///etc/passwd", true, false, "refused before the system sees it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CaptureSink capture;
+        Engine engine;
+        Application& app = Application::instance(engine);
+        std::vector<std::string> handed;
+        app.settings().headless = false;
+        app.settings().open_url = [&](const std::string& a) {
+            handed.push_back(a);
+            return c.system_says;
+        };
+        EXPECT_EQ(app.open_address(c.address), c.opened);
+        const bool checked = std::string_view(c.address).starts_with("https");
+        EXPECT_EQ(handed, checked ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+        EXPECT_EQ(capture.count(LogLevel::Error), c.opened ? 0 : 1);
+    }
+}
+
 TEST(Application, TheOpenerGetsTheAddressAsExactlyOneUnchangedArgumentWithoutAShell) {
     CaptureSink capture;
     TempDir dir;

@@ -75,5 +75,26 @@ TEST(CrossPromotion, AFailedInitialisationAnswersWithItsErrorAndDropsTheWaitingP
     EXPECT_TRUE(capture.contains("Cross-promotion: no pop-up (initialisation failed)"));
 }
 
+TEST(CrossPromotion, TheViewerClosesThePopUpOrClicksItsImageBeforeThePolicyWould) {
+    for (bool clicked : {true, false}) {
+        Engine engine;
+        CrossPromotion& promo = CrossPromotion::instance(engine);
+        promo.settings().policy = *CrossPromotionPolicy::parse("close:100");
+        std::vector<std::string> calls;
+        promo.initialize([](bool, std::string) {});
+        promo.force_popup([&](bool c, std::string image) { calls.push_back((c ? "clicked " : "closed ") + image); });
+        for (int i = 0; i < 3; ++i) engine.run_frame(frame_time);
+        ASSERT_TRUE(promo.popup_on_screen());
+        promo.close_popup_on_screen(clicked);
+        EXPECT_TRUE(calls.empty()) << "the handler runs at the next frame";
+        engine.run_frame(frame_time);
+        EXPECT_FALSE(promo.popup_on_screen());
+        EXPECT_EQ(calls, std::vector<std::string>{(clicked ? "clicked " : "closed ") + promo.settings().image_name});
+        promo.close_popup_on_screen(true);  // nothing on screen: nothing happens
+        engine.run_frame(frame_time);
+        EXPECT_EQ(calls.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace nw::test
