@@ -72,6 +72,11 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowOptions& options, std::stri
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    // One more hold on the GL library, never given back: the driver stays loaded until the
+    // process ends (the command does not shut SDL down either). Unloading it at the end gains
+    // nothing, and leak checkers would count the driver's own memory, no longer reachable
+    // from its unloaded globals, as lost.
+    SDL_GL_LoadLibrary(nullptr);
     w->fullscreen_ = options.fullscreen;
     w->set_vsync(options.vsync);
     w->version_ = reinterpret_cast<const char*>(glGetString(GL_VERSION));

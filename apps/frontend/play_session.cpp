@@ -235,10 +235,7 @@ int run_play(const PlayOptions& o) {
         wo.vsync = !screenshots;
         std::string error;
         auto window = GlWindow::open(wo, error);
-        if (!window) {
-            SDL_Quit();
-            return fail(error);
-        }
+        if (!window) return fail(error);
         EngineConfig config;
         config.store_path = o.store_path;
         config.content_dir = o.content_dir;
@@ -260,7 +257,7 @@ int run_play(const PlayOptions& o) {
             engine.set_timeline(nullptr);
         }
     }
-    SDL_Quit();
+    // SDL stays initialised and the GL driver loaded until the process ends (gl_window.cpp).
     return code;
 }
 
