@@ -13,10 +13,10 @@
 #include "frontend/scene_renderer.h"
 #include "frontend/scene_view.h"
 #include "frontend/ui_renderer.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/timeline.h"
-#include "platform/register_types.h"
+#include "platform/engine/register_types.h"
 #include "platform/render/render_world.h"
 #include "platform/ui/ui_service.h"
 

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene.h"
 #include "platform/input/touch_controls.h"
 #include "platform/ui/selectable.h"

@@ -18,7 +18,7 @@
 #include "frontend/test_ads_overlay.h"
 #include "frontend/ui_renderer.h"
 #include "platform/audio/audio_system.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/timeline.h"
 #include "platform/input/touch_controls.h"
 #include "platform/render/quality_settings.h"

@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "frontend/ui_renderer.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_package.h"
 #include "platform/services/cross_promotion.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/input_mapper.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/touch_controls.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"

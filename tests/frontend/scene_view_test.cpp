@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/scene_view.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"

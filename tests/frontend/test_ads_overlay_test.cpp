@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/test_ads_overlay.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/services/ads_package.h"
 #include "platform/services/cross_promotion.h"
 
