@@ -299,6 +299,7 @@ void Scene::run_teardown() {
 }
 
 std::vector<std::unique_ptr<SceneObject>> Scene::close(bool keep_survivors) {
+    if (keep_survivors) lift_marked_children();
     std::vector<SceneObject*> survivors;
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->parent_ && keep_survivors && o->survives_scene_load_) survivors.push_back(o.get());
@@ -319,6 +320,18 @@ std::vector<std::unique_ptr<SceneObject>> Scene::close(bool keep_survivors) {
             std::erase(pending_start_, c.get());
         }
     return out;
+}
+
+void Scene::lift_marked_children() {
+    std::vector<SceneObject*> lifted;
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !o->parent_ || !o->survives_scene_load_) continue;
+        // A marked ancestor takes it along anyway; a destroyed one means it is going.
+        bool carried = false;
+        for (SceneObject* p = o->parent_; p && !carried; p = p->parent_) carried = p->survives_scene_load_ || p->destroyed_;
+        if (!carried) lifted.push_back(o.get());
+    }
+    for (SceneObject* o : lifted) o->set_parent(nullptr, true);
 }
 
 void Scene::adopt(std::unique_ptr<SceneObject> object) {

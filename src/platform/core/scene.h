@@ -76,7 +76,9 @@ public:
     bool has_teardown_pending() const { return !teardown_.empty(); }
 
     // Ends the scene: every object but the survivors is destroyed and torn down; the
-    // survivors are handed back for the next scene.
+    // survivors are handed back for the next scene. A survivor is a top-level object marked to
+    // survive, with its whole subtree; a marked object under an unmarked parent first leaves
+    // its parent (keeping its world position and rotation) and survives on its own.
     std::vector<std::unique_ptr<SceneObject>> close(bool keep_survivors);
     void adopt(std::unique_ptr<SceneObject> root);
 
@@ -89,6 +91,8 @@ public:
 
 private:
     void create_component(Component& c);
+    // Marked objects whose ancestors are not marked become top-level objects.
+    void lift_marked_children();
     void mark_destroyed(SceneObject& object);
     void mark_destroyed(Component& c);
     void add_updating(Component& c);

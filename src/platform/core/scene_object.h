@@ -57,7 +57,9 @@ public:
     // Destroy marks an object absent at once; see Scene::destroy.
     bool destroyed() const { return destroyed_; }
 
-    // Kept when the scene changes (moves to the new scene with its routines and delayed calls).
+    // Kept when the scene changes: moves to the new scene with its children, components,
+    // routines and delayed calls (a marked child leaves its unmarked parent then; see
+    // Scene::close). The new scene's own objects of the same name are not merged with it.
     void mark_survives_scene_load() { survives_scene_load_ = true; }
     bool survives_scene_load() const { return survives_scene_load_; }
 
