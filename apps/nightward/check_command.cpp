@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "environment/flicker_lint.h"
 #include "level_layout/level_checks.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
@@ -72,6 +73,7 @@ int run_check(const CheckOptions& o) {
             const int before = capture.count(LogLevel::Error);
             if (!engine.start_scene(name) && capture.count(LogLevel::Error) == before)
                 log::errorf("scene '{}' could not be loaded", name);
+            game::warn_fast_flicker(engine.scene());
         }
         for (const auto& file : json_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
         check_assets(engine);

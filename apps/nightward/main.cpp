@@ -12,6 +12,7 @@
 #include "actors/register_actors.h"
 #include "door_kit/register_door_kit.h"
 #include "economy/register_economy.h"
+#include "environment/register_environment.h"
 #include "game_flow/register_game_flow.h"
 #include "monetisation/register_monetisation.h"
 #include "platform/engine/register_types.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     register_game_flow_types();
     register_actors_types();
     register_economy_types();
+    register_environment_types();
 
     CLI::App app{"Nightward: run scenes headless, check the content, describe the scene-data types.", "nightward"};
     app.require_subcommand(1);

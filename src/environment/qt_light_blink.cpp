@@ -1,0 +1,35 @@
+#include "environment/qt_light_blink.h"
+
+#include "environment/report.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
+
+namespace nw::game {
+
+void QT_LightBlink::describe(Describe<QT_LightBlink>& d) {
+    d.field("MinTime", &QT_LightBlink::MinTime, 0.0f);
+    d.field("MaxTime", &QT_LightBlink::MaxTime, 0.005f);
+    d.field("MinIntensity", &QT_LightBlink::MinIntensity, 0.0f);
+    d.field("MaxIntensity", &QT_LightBlink::MaxIntensity, 4.0f);
+    d.field("BlinkOn", &QT_LightBlink::BlinkOn, true);
+    d.state("pauseTime", &QT_LightBlink::pauseTime, 0.0f);
+}
+
+void QT_LightBlink::on_start() {
+    light_ = object().get_component<Light>();
+    if (!light_) report_missing(*this, type_name, "no Light on its object; nothing flickers");
+}
+
+void QT_LightBlink::on_frame() {
+    if (!BlinkOn) return;
+    Light* light = light_.get();
+    if (!light) return;  // reported once before the first frame
+    pauseTime -= engine().clock().delta_time();
+    if (pauseTime <= 0) {
+        pauseTime = random().range(MinTime, MaxTime);
+        light->intensity = random().range(MinIntensity, MaxIntensity);
+    }
+}
+
+}  // namespace nw::game

@@ -1,0 +1,53 @@
+#include "environment/qt_light_blink_trigger.h"
+
+#include "environment/report.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+
+namespace nw::game {
+
+void QT_LightBlinkTrigger::describe(Describe<QT_LightBlinkTrigger>& d) {
+    d.field("MinTime", &QT_LightBlinkTrigger::MinTime, 0.0f);
+    d.field("MaxTime", &QT_LightBlinkTrigger::MaxTime, 0.005f);
+    d.field("MinIntensity", &QT_LightBlinkTrigger::MinIntensity, 0.0f);
+    d.field("MaxIntensity", &QT_LightBlinkTrigger::MaxIntensity, 4.0f);
+    d.state("m_Intensity", &QT_LightBlinkTrigger::m_Intensity, 0.0f);
+    d.state("m_CurIntensity", &QT_LightBlinkTrigger::m_CurIntensity, 0.0f);
+    d.state("m_PauseTime", &QT_LightBlinkTrigger::m_PauseTime, 0.0f);
+    d.state("m_HatMan", &QT_LightBlinkTrigger::m_HatMan);
+}
+
+void QT_LightBlinkTrigger::on_create() {
+    light_ = object().get_component<Light>();
+    if (light_) m_Intensity = light_->intensity;
+    else report_missing(*this, type_name, "no Light on its object; nothing flickers");
+}
+
+void QT_LightBlinkTrigger::on_start() { m_HatMan = scene().find(hat_man_name); }
+
+bool QT_LightBlinkTrigger::figure_in_zone() const {
+    const SceneObject* figure = m_HatMan.get();
+    if (!figure || !figure->active_in_hierarchy()) return false;
+    const Vec3 l = transform().position();
+    const Vec3 h = figure->transform().position();
+    const Vec3 d = l - h;
+    return d.y > 0 && d.y < zone_height && dot(d, d) < zone_distance_squared;
+}
+
+void QT_LightBlinkTrigger::on_frame() {
+    Light* light = light_.get();
+    if (!light) return;  // reported once when created
+    if (!figure_in_zone()) {
+        light->intensity = m_Intensity;
+        return;
+    }
+    m_PauseTime -= engine().clock().delta_time();
+    if (m_PauseTime <= 0) {
+        m_PauseTime = random().range(MinTime, MaxTime);
+        m_CurIntensity = random().range(MinIntensity, MaxIntensity);
+    }
+    light->intensity = m_CurIntensity;
+}
+
+}  // namespace nw::game
