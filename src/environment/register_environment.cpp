@@ -1,7 +1,11 @@
 #include "environment/register_environment.h"
 
+#include "environment/bg_music_handler.h"
+#include "environment/graphics_level.h"
 #include "environment/qt_light_blink.h"
 #include "environment/qt_light_blink_trigger.h"
+#include "environment/set_time_volume.h"
+#include "environment/volume_adjust.h"
 #include "environment/weather_controller.h"
 #include "platform/core/describe.h"
 
@@ -11,4 +15,8 @@ void register_environment_types() {
     nw::type_of<WeatherController>();
     nw::type_of<QT_LightBlink>();
     nw::type_of<QT_LightBlinkTrigger>();
+    nw::type_of<GraphicsLevel>();
+    nw::type_of<BGMusicHandler>();
+    nw::type_of<VolumeAdjust>();
+    nw::type_of<SetTimeVolume>();
 }
