@@ -549,3 +549,59 @@ TEST_F(Cli, TheArchiveDemoSolvesItsPuzzlesAndRestoresThemFromTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level corner: night and rain, the headlight after 10 s, the street lamp flickering only
+// once the hat-man figure has walked under it, three counted gates filling the progress bar,
+// and the settings panel's medium button and music slider.
+TEST_F(Cli, TheCornerDemoSetsTheNightFlickersWithTheFigureAndCountsItsGates) {
+    const std::string input = std::string(NW_CONTENT_DIR) + "/input/corner.json";
+    const std::string snap = (tmp / "corner.json").string();
+    Outcome sim = run({"sim", "--content", NW_CONTENT_DIR, "--scene", "Corner", "--input", input, "--seconds", "14",
+                       "--store", ":memory:", "--snapshot", "150,840", "--snapshot-out", snap});
+    ASSERT_EQ(sim.exit_code, 0) << sim.err;
+    EXPECT_EQ(sim.err, "") << "the corner logs no warning or error";
+    const std::vector<std::string> expected = {
+        "Corner: the figure walks to the lamp", "Corner: the first gate is passed", "Corner: the second gate is passed",
+        "Corner: the third gate is passed",     "Corner: every gate is passed",     "Corner: the truck's headlight comes on"};
+    const auto lines = lines_of(sim.out);
+    auto at = lines.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << line << "\n" << sim.out;
+    }
+
+    json doc = read_json(snap);
+    ASSERT_FALSE(doc.is_discarded());
+    auto field = [&](const json& snapshot, const std::string& id, const std::string& type, const std::string& name) {
+        for (const json& o : snapshot["objects"])
+            if (o.value("id", "") == id)
+                for (const json& c : o["components"])
+                    if (c["type"] == type) return c["fields"][name];
+        return json();
+    };
+    auto shows = [](const json& snapshot, const std::string& text) {
+        for (const json& t : snapshot["screen"]["texts"])
+            if (t["text"] == text) return true;
+        return false;
+    };
+    const json& early = doc["snapshots"][0];  // 2.5 s: medium clicked, the figure still far off
+    const json& late = doc["snapshots"][1];   // 14 s
+    const json grey = json::array({0.458, 0.458, 0.458, 1.0});
+    auto near = [](const json& a, const json& b) {
+        for (size_t i = 0; i < b.size(); ++i)
+            if (std::abs(a[i].get<double>() - b[i].get<double>()) > 1e-6) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(field(early, "settings/medium", "Image", "color"), grey));
+    EXPECT_FALSE(near(field(early, "settings/low", "Image", "color"), grey));
+    EXPECT_EQ(field(early, "street_lamp", "Light", "intensity"), 2.0) << "its own brightness while the figure is away";
+    EXPECT_TRUE(shows(early, "0"));
+    EXPECT_NE(field(late, "street_lamp", "Light", "intensity"), 2.0) << "flickering with the figure below";
+    EXPECT_NEAR(field(late, "music", "AudioSource", "volume").get<double>(), 0.3, 1e-6);
+    EXPECT_TRUE(shows(late, "100"));
+    EXPECT_TRUE(shows(late, "All gates passed"));
+}
+
+}  // namespace
