@@ -346,7 +346,8 @@ void Scene::adopt(std::unique_ptr<SceneObject> object) {
 // [SECTION] per-frame steps
 
 void Scene::add_updating(Component& c) {
-    if (c.update_slot_ >= 0) return;
+    // A component destroyed in its own on_start is still live until its teardown frees it.
+    if (c.update_slot_ >= 0 || c.destroyed_) return;
     c.update_slot_ = static_cast<int>(updating_.size());
     updating_.push_back(&c);
 }
