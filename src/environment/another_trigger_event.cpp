@@ -1,7 +1,7 @@
 #include "environment/another_trigger_event.h"
 
 #include "environment/report.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
 namespace nw::game {

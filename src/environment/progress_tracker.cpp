@@ -4,7 +4,7 @@
 
 #include "environment/another_trigger_event.h"
 #include "environment/report.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace nw::game {
 

@@ -1,7 +1,7 @@
 #include "environment/qt_light_blink.h"
 
 #include "environment/report.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 

@@ -1,6 +1,6 @@
 #include "environment/set_scroll.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/rect_transform.h"
 
 namespace nw::game {

@@ -1,6 +1,6 @@
 #include "environment/set_time_volume.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace nw::game {
 

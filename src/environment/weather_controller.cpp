@@ -1,6 +1,6 @@
 #include "environment/weather_controller.h"
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render_world.h"
 

@@ -10,7 +10,7 @@
 #include "environment/set_scroll.h"
 #include "environment/ui_text_type_writer.h"
 #include "platform/anim/animator.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/image.h"

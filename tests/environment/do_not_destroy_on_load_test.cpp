@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "environment/do_not_destroy_on_load.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 

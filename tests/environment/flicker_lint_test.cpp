@@ -8,7 +8,7 @@
 #include "environment/flicker_lint.h"
 #include "environment/qt_light_blink.h"
 #include "environment/qt_light_blink_trigger.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/light.h"

@@ -11,7 +11,7 @@
 #include "environment/set_time_volume.h"
 #include "environment/volume_adjust.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/quality_settings.h"

@@ -7,7 +7,7 @@
 #include "environment/relays.h"
 #include "environment/timed_relays.h"
 #include "environment/transform_object.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/fpkit/weapon.h"

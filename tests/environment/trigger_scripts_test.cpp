@@ -13,7 +13,7 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/clip_player.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"

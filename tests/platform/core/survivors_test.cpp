@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/scene_object.h"
 
 namespace nw::test {
