@@ -9,6 +9,7 @@
 #include <string>
 
 #include "door_kit/register_door_kit.h"
+#include "environment/register_environment.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "monetisation/register_monetisation.h"
@@ -27,6 +28,7 @@ protected:
         // Every type the command registers, so each scene of the build loads as it does there.
         register_door_kit_types();
         register_monetisation_types();
+        register_environment_types();
         std::vector<std::string> problems;
         layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
         ASSERT_TRUE(problems.empty()) << problems.front();
