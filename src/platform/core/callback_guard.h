@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/log.h"
 #include "platform/core/ref.h"
 
 namespace nw {
@@ -15,9 +16,14 @@ class Object;
 void report_unset_reference(const Object* where, const char* during, const UnsetReference& e);
 void report_callback_error(const Object* where, const char* during, const char* message);
 
-// `where` is the component (or object) whose code runs; `during` names the callback.
+// `where` is the component (or object) whose code runs; `during` names the callback. Lines
+// the callback writes name `where` as their source.
 template <class F>
 void guarded(const Object* where, const char* during, F&& fn) noexcept {
+    struct SourceScope {
+        const Object* previous;
+        ~SourceScope() { log::exchange_source(previous); }
+    } scope{log::exchange_source(where)};
     try {
         std::forward<F>(fn)();
     } catch (const UnsetReference& e) {
