@@ -1,5 +1,7 @@
 #include "platform/core/describe_types.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/core/component.h"
@@ -112,10 +114,35 @@ std::string describe_types_text(const std::vector<const TypeInfo*>& types) {
     return out;
 }
 
+json describe_enums_json(const std::vector<const TypeInfo*>& types) {
+    // The enumerations the types' fields and operations name, lists and bases included.
+    std::vector<std::string> named;
+    for (const TypeInfo* t : types) {
+        for (const FieldInfo* f : t->all_fields()) {
+            std::string_view type = f->type_name;
+            while (type.starts_with("list of ")) type.remove_prefix(8);
+            named.emplace_back(type);
+        }
+        for (const OpInfo* op : t->all_ops()) named.insert(named.end(), op->arg_types.begin(), op->arg_types.end());
+    }
+    std::vector<const EnumDescription*> enums;
+    for (const EnumDescription* e : known_enums())
+        if (std::find(named.begin(), named.end(), e->type_name) != named.end()) enums.push_back(e);
+    std::sort(enums.begin(), enums.end(),
+              [](const EnumDescription* a, const EnumDescription* b) { return a->type_name < b->type_name; });
+    json list = json::array();
+    for (const EnumDescription* e : enums) {
+        json values = json::array();
+        for (std::string_view name : e->names) values.push_back(std::string(name));
+        list.push_back({{"name", std::string(e->type_name)}, {"values", std::move(values)}});
+    }
+    return list;
+}
+
 json describe_types_json(const std::vector<const TypeInfo*>& types) {
     json list = json::array();
     for (const TypeInfo* t : types) list.push_back(describe_type_json(*t));
-    return {{"types", std::move(list)}};
+    return {{"types", std::move(list)}, {"enums", describe_enums_json(types)}};
 }
 
 }  // namespace nw

@@ -31,7 +31,11 @@ const char* type_kind_name(const TypeInfo& type);
 std::string describe_type_text(const TypeInfo& type);
 nlohmann::json describe_type_json(const TypeInfo& type);
 
-// Every type, in the given order: text blocks separated by a blank line, or {"types": [...]}.
+// The enumerations the types name, by name: [{"name": "DOOR_STATE", "values": ["OPENED", ...]}].
+nlohmann::json describe_enums_json(const std::vector<const TypeInfo*>& types);
+
+// Every type, in the given order: text blocks separated by a blank line, or
+// {"types": [...], "enums": [...]}.
 std::string describe_types_text(const std::vector<const TypeInfo*>& types);
 nlohmann::json describe_types_json(const std::vector<const TypeInfo*>& types);
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace nw {
 
@@ -43,9 +44,17 @@ constexpr std::string_view unqualified_name(std::string_view name) {
     return at == std::string_view::npos ? name : name.substr(at + 2);
 }
 
+// Every enumeration described so far, in the order first used. Describing a field or an
+// operation argument of an enum type adds it, so once the types are registered this lists every
+// enumeration scene data can name (for `describe --json` and `schema`).
+const std::vector<const EnumDescription*>& known_enums();
+void add_known_enum(const EnumDescription* description);
+
 template <NamedEnum E>
 const EnumDescription& enum_description() {
     static const EnumDescription d{EnumNames<E>::type_name, std::span<const std::string_view>(EnumNames<E>::names)};
+    static const bool known = (add_known_enum(&d), true);
+    (void)known;
     return d;
 }
 

@@ -104,7 +104,7 @@ struct FieldCodec<std::string> : ValueCodecBase<std::string> {
 // Enums by name ("LOCKED") or by number (0).
 template <NamedEnum E>
 struct FieldCodec<E> : ValueCodecBase<E> {
-    static std::string type_name() { return std::string(EnumNames<E>::type_name); }
+    static std::string type_name() { return std::string(enum_description<E>().type_name); }
     static json save(E v) {
         auto name = enum_name(v);
         return name.empty() ? json(static_cast<int>(v)) : json(std::string(name));

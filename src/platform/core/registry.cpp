@@ -23,6 +23,20 @@ const char* arg_kind_name(ArgKind kind) {
     return "?";
 }
 
+namespace {
+std::vector<const EnumDescription*>& enum_list() {
+    static std::vector<const EnumDescription*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<const EnumDescription*>& known_enums() { return enum_list(); }
+
+void add_known_enum(const EnumDescription* description) {
+    auto& list = enum_list();
+    if (std::find(list.begin(), list.end(), description) == list.end()) list.push_back(description);
+}
+
 const FieldInfo* TypeInfo::find_field(std::string_view field_name) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)

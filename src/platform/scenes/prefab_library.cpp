@@ -52,7 +52,7 @@ std::unique_ptr<Prefab> PrefabLibrary::read(std::string_view name, FileContext& 
     }
     for (auto item = doc.begin(); item != doc.end(); ++item) {
         const std::string& key = item.key();
-        if (key == "objects" || is_comment_key(key)) continue;
+        if (key == "objects" || key == "$schema" || is_comment_key(key)) continue;
         if (key != "prefab")
             file_ctx.error("/" + pointer_key(key),
                            fmt::format("unknown key '{}' (a prefab file has \"prefab\" and \"objects\")", key));

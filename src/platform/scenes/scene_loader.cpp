@@ -32,7 +32,8 @@ void check_top_keys(const json& doc, std::string_view file_name, FileContext& ct
     const std::string expected = std::filesystem::path(file_name).stem().string();
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "objects" || is_comment_key(key)) continue;
+        // "$schema" names the file's JSON Schema for editors (see `nightward schema`).
+        if (key == "objects" || key == "$schema" || is_comment_key(key)) continue;
         if (key != "scene")
             ctx.error("/" + pointer_key(key),
                       fmt::format("unknown key '{}' (a scene file has \"scene\" and \"objects\")", key));
