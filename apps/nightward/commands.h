@@ -1,6 +1,7 @@
 #pragma once
 // The subcommands of `nightward`. Each adds itself, with its options, to the command line and
-// hands back the function that runs it once the arguments are parsed. See docs/command-line.md.
+// hands back the function that runs it once the arguments are parsed; main.cpp lists them, one
+// line each. See docs/command-line.md.
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@ struct Command {
 Command add_sim_command(CLI::App& app);
 Command add_check_command(CLI::App& app);
 Command add_describe_command(CLI::App& app);
+Command add_schema_command(CLI::App& app);
 Command add_levels_command(CLI::App& app);
 Command add_autoplay_command(CLI::App& app);
 Command add_map_command(CLI::App& app);
@@ -34,8 +36,27 @@ Command add_play_command(CLI::App& app);
 // Writes "nightward <command>: <message>" as one line on stderr and returns exit_usage.
 int usage_error(std::string_view command, std::string_view message);
 
+// Numbers from the command line are decimal and whole ranges are stated: anything else ("",
+// "0x10", "1e3" for a whole number, an overflow) is one usage error line naming the option and
+// the allowed range, and nullopt.
+std::optional<long long> parse_whole(std::string_view command, std::string_view option, std::string_view text,
+                                     long long min, long long max);
+std::optional<unsigned long long> parse_unsigned(std::string_view command, std::string_view option,
+                                                 std::string_view text);
+// A finite decimal number at least `min` (`min_allowed`) or above it.
+std::optional<double> parse_decimal(std::string_view command, std::string_view option, std::string_view text,
+                                    double min, bool min_allowed);
+
+// The parser's complaint in our own words, one line, the option first.
+std::string parser_message(const CLI::ParseError& e);
+
 // The content folder: `option` when given, else $NIGHTWARD_CONTENT, else the folder compiled in.
 // nullopt, after a usage error line, when it is not a folder.
 std::optional<std::filesystem::path> resolve_content_dir(const std::string& option, std::string_view command);
+
+// Why `path` cannot be read as an input file (a folder, a device, missing), or nullopt.
+std::optional<std::string> input_file_problem(std::string_view option, const std::string& path);
+// Why opening `path` for writing failed with `error` (errno), said for people.
+std::string unwritable_file(std::string_view option, const std::string& path, int error);
 
 }  // namespace nw::cli

@@ -2,7 +2,7 @@
 // plays a scripted timeline and writes snapshots of chosen frames to one JSON file.
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -33,80 +33,95 @@ constexpr int default_frames = 600;
 
 struct SimOptions {
     std::string scene;
-    std::optional<long long> frames;
-    std::optional<double> seconds;
+    std::optional<std::string> frames;
+    std::optional<std::string> seconds;
     std::string input;
-    std::string seed;
+    std::optional<std::string> seed;
     std::optional<std::string> store;
-    double fps = 60;
+    std::optional<std::string> fps;
     std::string content;
-    std::vector<long long> snapshots;
+    std::vector<std::string> snapshots;
     std::string snapshot_out;
     std::optional<std::string> ads_policy;
+    std::string log_format = "plain";
+    std::string log_out;
 };
 
-// The number of frames to run, or nullopt after a usage error line.
-std::optional<int> frame_count(const SimOptions& o) {
-    if (!(o.fps > 0) || !std::isfinite(o.fps)) {
-        usage_error(command, fmt::format("--fps must be a number above 0, got {}", o.fps));
-        return std::nullopt;
+// The arguments as numbers, checked; nullopt after a usage error line.
+struct RunLength {
+    double fps = 60;
+    int frames = default_frames;
+    std::vector<int> snapshots;  // sorted, without repeats
+    unsigned long long seed = 0;
+};
+
+std::optional<RunLength> run_length(const SimOptions& o) {
+    RunLength r;
+    if (o.fps) {
+        auto fps = parse_decimal(command, "--fps", *o.fps, 0, false);
+        if (!fps) return std::nullopt;
+        r.fps = *fps;
     }
     if (o.seconds) {
-        if (!(*o.seconds >= 0) || !std::isfinite(*o.seconds)) {
-            usage_error(command, fmt::format("--seconds must be 0 or more, got {}", *o.seconds));
-            return std::nullopt;
-        }
+        auto seconds = parse_decimal(command, "--seconds", *o.seconds, 0, true);
+        if (!seconds) return std::nullopt;
         // As Engine::run_seconds counts them: the frames needed to cover that much time.
-        double frames = std::ceil(*o.seconds * o.fps - 1e-9);
+        const double frames = std::ceil(*seconds * r.fps - 1e-9);
         if (frames > INT_MAX) {
-            usage_error(command, fmt::format("--seconds {} at {} frames per second is too many frames", *o.seconds, o.fps));
+            usage_error(command, fmt::format("--seconds {} at {} frames per second is more than {} frames", *o.seconds,
+                                             r.fps, INT_MAX));
             return std::nullopt;
         }
-        return static_cast<int>(std::max(0.0, frames));
+        r.frames = static_cast<int>(std::max(0.0, frames));
+    } else if (o.frames) {
+        auto frames = parse_whole(command, "--frames", *o.frames, 0, INT_MAX);
+        if (!frames) return std::nullopt;
+        r.frames = static_cast<int>(*frames);
     }
-    long long frames = o.frames.value_or(default_frames);
-    if (frames < 0 || frames > INT_MAX) {
-        usage_error(command, frames < 0 ? fmt::format("--frames must be 0 or more, got {}", frames)
-                                        : fmt::format("--frames must be at most {}, got {}", INT_MAX, frames));
-        return std::nullopt;
+    for (const std::string& text : o.snapshots) {
+        auto at = parse_whole(command, "--snapshot", text, 0, r.frames);
+        if (!at) return std::nullopt;
+        r.snapshots.push_back(static_cast<int>(*at));
     }
-    return static_cast<int>(frames);
+    std::sort(r.snapshots.begin(), r.snapshots.end());
+    r.snapshots.erase(std::unique(r.snapshots.begin(), r.snapshots.end()), r.snapshots.end());
+    if (o.seed) {
+        auto seed = parse_unsigned(command, "--seed", *o.seed);
+        if (!seed) return std::nullopt;
+        r.seed = *seed;
+    }
+    return r;
 }
 
-// The seed: a whole number from 0 to 2^64 - 1, or nullopt after a usage error line.
-std::optional<unsigned long long> seed_value(const std::string& text) {
-    if (text.empty()) return 0ULL;
-    unsigned long long seed = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (ec != std::errc{} || end != text.data() + text.size()) {
-        usage_error(command, fmt::format("--seed must be a whole number from 0 to {}, got '{}'", ULLONG_MAX, text));
-        return std::nullopt;
+// A store named on the command line must open: a run meant to keep progress somewhere must not
+// quietly keep it nowhere. The player's own store (no --store) goes on in memory with an error
+// line instead, as the game does. The store's own lines (a damaged file moved aside) are kept.
+bool store_opens(const std::string& path) {
+    std::vector<LogLine> lines;
+    bool kept = false;
+    {
+        CaptureSink quiet;
+        SettingsStore probe(path);
+        kept = probe.access() != SettingsStore::Access::Unsaved;
+        lines = quiet.lines();
     }
-    return seed;
-}
-
-// The snapshot frames, sorted and without repeats, or nullopt after a usage error line.
-std::optional<std::vector<int>> snapshot_frames(const SimOptions& o, int frames) {
-    std::vector<int> out;
-    for (long long f : o.snapshots) {
-        if (f < 0 || f > frames) {
-            usage_error(command, fmt::format("--snapshot frame {} is outside the run (0 to {})", f, frames));
-            return std::nullopt;
-        }
-        out.push_back(static_cast<int>(f));
+    if (!kept) {
+        // The store's own line says why; it is the reason given here.
+        const auto why = std::find_if(lines.rbegin(), lines.rend(), [](const LogLine& l) { return l.level == LogLevel::Error; });
+        usage_error(command, fmt::format("--store '{}' cannot be opened or created{}", path,
+                                         why == lines.rend() ? "" : ": " + why->text));
+        return false;
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    for (const LogLine& line : lines) log::write(line.level, line.text);
+    return true;
 }
 
 int run_sim(const SimOptions& o) {
-    auto frames = frame_count(o);
-    if (!frames) return exit_usage;
-    auto snapshots_at = snapshot_frames(o, *frames);
-    if (!snapshots_at) return exit_usage;
-    auto seed = seed_value(o.seed);
-    if (!seed) return exit_usage;
+    auto length = run_length(o);
+    if (!length) return exit_usage;
+    const auto log_format = log_format_from_name(o.log_format);
+    if (!log_format)
+        return usage_error(command, fmt::format("--log-format must be plain, stamped or jsonl, got '{}'", o.log_format));
     std::optional<AdsPolicy> ads_policy;
     if (o.ads_policy) {
         std::string problem;
@@ -140,9 +155,7 @@ int run_sim(const SimOptions& o) {
     // Declared before the engine, so it outlives the engine that plays it.
     std::optional<Timeline> timeline;
     if (!o.input.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(o.input, ec))
-            return usage_error(command, fmt::format("input file '{}' does not exist", o.input));
+        if (auto problem = input_file_problem("--input", o.input)) return usage_error(command, *problem);
         // A timeline that cannot be used at all is a bad argument, said on one line; the lines
         // about single events it left out go on to the log.
         std::vector<LogLine> lines;
@@ -160,15 +173,27 @@ int run_sim(const SimOptions& o) {
     std::ofstream snapshot_file;
     if (!o.snapshot_out.empty()) {
         snapshot_file.open(o.snapshot_out, std::ios::binary | std::ios::trunc);
-        if (!snapshot_file)
-            return usage_error(command, fmt::format("cannot write the snapshot file '{}'", o.snapshot_out));
+        if (!snapshot_file) return usage_error(command, unwritable_file("--snapshot-out", o.snapshot_out, errno));
     }
+
+    // The run's log: the chosen format on the terminal, and the file when asked for.
+    Log run_log;
+    run_log.set_terminal_format(*log_format);
+    if (!o.log_out.empty()) {
+        std::string problem;
+        if (!run_log.open_file(o.log_out, *log_format, problem))
+            return usage_error(command, unwritable_file("--log-out", o.log_out, errno));
+    }
+    Log::Use use_run_log(run_log);
+
+    if (o.store && *o.store != ":memory:" && !store_opens(*o.store)) return exit_usage;
 
     EngineConfig config;
     config.store_path = o.store ? *o.store : SettingsStore::default_path();
     config.content_dir = *content;
-    config.fps = o.fps;
-    config.seed = *seed;
+    config.fps = length->fps;
+    config.seed = length->seed;
+    config.log = &run_log;  // the engine stamps the run's lines with its clock
     Engine engine(config);
     if (ads_policy) AdsPackage::instance(engine).settings().policy = *ads_policy;
     if (!engine.start_scene(scene)) return exit_failed;  // the loader said why the file cannot be used
@@ -176,18 +201,19 @@ int run_sim(const SimOptions& o) {
 
     json snapshots = json::array();
     int done = 0;
-    for (int at : *snapshots_at) {
+    for (int at : length->snapshots) {
         engine.run_frames(at - done);
         done = at;
         snapshots.push_back(snapshot_scene(engine));
     }
-    engine.run_frames(*frames - done);
+    engine.run_frames(length->frames - done);
     engine.set_timeline(nullptr);
 
     if (snapshot_file.is_open()) {
         snapshot_file << json{{"snapshots", std::move(snapshots)}}.dump(2) << '\n';
         snapshot_file.close();
         if (!snapshot_file) {
+            std::fflush(stdout);
             fmt::print(stderr, "nightward sim: writing the snapshot file '{}' failed\n", o.snapshot_out);
             return exit_failed;
         }
@@ -206,6 +232,9 @@ Command add_sim_command(CLI::App& app) {
         sim->add_option("--seconds", o->seconds, "Run as many frames as this many seconds take")->type_name("S");
     frames->excludes(seconds);
     sim->add_option("--input", o->input, "Timeline of scripted input and actions (JSON)")->type_name("FILE");
+    sim->add_option("--log-format", o->log_format, "How log lines look: plain (default), stamped or jsonl")
+        ->type_name("FORMAT");
+    sim->add_option("--log-out", o->log_out, "Also write the log to this file, in the same format")->type_name("FILE");
     sim->add_option("--seed", o->seed, "Seed of the random numbers (default 0)")->type_name("S");
     sim->add_option("--store", o->store,
                     "Settings store file (default: the player's store; ':memory:' keeps nothing)")
