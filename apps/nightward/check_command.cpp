@@ -1,6 +1,7 @@
 // nightward check: loads every scene of the build list, each into a fresh scene without running
-// a frame, one instance of every prefab file, and every asset file. Every problem is an error line of the log; a
-// summary line counts them.
+// a frame, one instance of every prefab file, and every asset file, and looks for what breaks a
+// level although it loads (check_lints.h). Every problem is an error line, everything that works
+// but looks wrong a warning line, each labelled on the terminal; a summary line counts them apart.
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "check_lints.h"
 #include "commands.h"
 #include "environment/flicker_lint.h"
 #include "level_layout/level_checks.h"
@@ -57,32 +59,71 @@ void check_assets(Engine& engine) {
     }
 }
 
+// Prints each line labelled ("error: ", "warning: "; information lines as they are), with
+// control characters from the data escaped, and counts problems and warnings apart.
+class CheckSink : public LogSink {
+public:
+    void write(const LogLine& line) override {
+        const std::string text = escape_control(line.text);
+        if (line.level == LogLevel::Info) {
+            fmt::print("{}\n", text);
+            return;
+        }
+        (line.level == LogLevel::Error ? problems_ : warnings_)++;
+        std::fflush(stdout);
+        fmt::print(stderr, "{}: {}\n", log_level_name(line.level), text);
+    }
+    int problems() const { return problems_; }
+    int warnings() const { return warnings_; }
+
+private:
+    int problems_ = 0;
+    int warnings_ = 0;
+};
+
+std::string counted(int n, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
 int run_check(const CheckOptions& o) {
     auto content = resolve_content_dir(o.content, "check");
     if (!content) return exit_usage;
 
-    // Counts the error lines while they still reach the terminal.
-    CaptureSink capture(false);
+    Log check_log;
+    check_log.set_terminal_enabled(false);
+    CheckSink sink;
+    check_log.add_sink(&sink);
+    Log::Use use_check_log(check_log);
     int scenes = 0;
     {
         EngineConfig config;
         config.content_dir = *content;
+        config.log = &check_log;
         Engine engine(config);  // reports the build list's problems
+        check_build_list(*content);
+        std::vector<std::string> checked;
         for (const std::string& name : engine.build_list().scenes()) {
+            // A scene the list names twice is one problem (check_build_list), checked once.
+            if (std::find(checked.begin(), checked.end(), name) != checked.end()) continue;
+            checked.push_back(name);
             ++scenes;
-            const int before = capture.count(LogLevel::Error);
-            if (!engine.start_scene(name) && capture.count(LogLevel::Error) == before)
-                log::errorf("scene '{}' could not be loaded", name);
+            const int before = sink.problems();
+            if (!engine.start_scene(name)) {
+                if (sink.problems() == before) log::errorf("scene '{}' could not be loaded", name);
+                continue;
+            }
+            check_scene(engine.scene(), name + ".json");
             game::warn_fast_flicker(engine.scene());
         }
         for (const auto& file : json_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
         check_assets(engine);
         game::run_level_checks(engine, *content);  // the layouts and the levels built from them
     }
-    const int problems = capture.count(LogLevel::Error);
-    fmt::print("check: {} scenes, {} problems\n", scenes, problems);
+    std::fflush(stderr);
+    fmt::print("check: {}, {}, {}\n", counted(scenes, "scene", "scenes"), counted(sink.problems(), "problem", "problems"),
+               counted(sink.warnings(), "warning", "warnings"));
     std::fflush(stdout);
-    return problems > 0 ? exit_failed : exit_ok;
+    return sink.problems() > 0 ? exit_failed : exit_ok;
 }
 
 }  // namespace
