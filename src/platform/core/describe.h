@@ -2,7 +2,9 @@
 // Describe<T>: the declarative description of a component or record type. See registry.h.
 
 #include <string>
+#include <span>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 
 #include "platform/core/field_codec.h"
@@ -32,7 +34,7 @@ struct ArgTraits {
         else return ArgKind::Other;
     }
     static std::string type_name() {
-        if constexpr (kind() == ArgKind::Enum) return std::string(EnumNames<T>::type_name);
+        if constexpr (kind() == ArgKind::Enum) return std::string(enum_description<T>().type_name);
         else if constexpr (kind() == ArgKind::Component || kind() == ArgKind::Asset) return std::string(std::remove_pointer_t<T>::type_name);
         else if constexpr (kind() == ArgKind::Other) return "other";
         else return arg_kind_name(kind());
@@ -100,6 +102,25 @@ public:
         return *this;
     }
 
+    // Run-time state read through a getter (a value the type keeps elsewhere, such as a
+    // body's velocity): shown in snapshots and `describe`, never loaded or copied.
+    template <class F>
+    Describe& state_get(const char* name, F (T::*getter)() const) {
+        using Codec = FieldCodec<std::remove_cvref_t<F>>;
+        FieldInfo f;
+        f.name = name;
+        f.type_name = Codec::type_name();
+        f.state = true;
+        f.default_value = Codec::save(std::remove_cvref_t<F>{});
+        f.apply_default = [](void*) {};
+        f.save = [getter](const void* self) { return Codec::save((self_of(self)->*getter)()); };
+        f.load = [](void*, const json&, LoadContext&, const std::string&) {};
+        f.clone = [](const void*, void*, const CloneMap&) {};
+        f.locate = [](const void*, const void*) -> std::optional<std::string> { return std::nullopt; };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     // A public operation. Bindable from scene data when it takes no argument or one of the
     // kinds in ArgKind; otherwise listed for reference.
     template <class R, class... A>
@@ -153,6 +174,31 @@ private:
         info_.fields.push_back(std::move(f));
     }
 
+    template <class A>
+    static ParamInfo param() {
+        return {ArgTraits<A>::kind(), ArgTraits<A>::type_name(), ArgTraits<A>::enum_desc(), ArgTraits<A>::ref_type_of()};
+    }
+
+    // A result as scene files write values; discarded when its type has no written form.
+    template <class R>
+    static json result_json(const R& r) {
+        using V = std::remove_cvref_t<R>;
+        if constexpr (requires { FieldCodec<V>::save(r); }) return FieldCodec<V>::save(r);
+        else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Object, std::remove_pointer_t<V>>)
+            return save_reference(r);
+        else return json(json::value_t::discarded);
+    }
+
+    template <class R, class... A, class Fn, size_t... I>
+    static json invoke_with(Object& self, Fn fn, std::span<const ArgValue> args, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            (static_cast<T&>(self).*fn)(ArgTraits<A>::from(args[I])...);
+            return nullptr;
+        } else {
+            return result_json<R>((static_cast<T&>(self).*fn)(ArgTraits<A>::from(args[I])...));
+        }
+    }
+
     template <class R, class... A, class Fn>
     void add_op(const char* name, Fn fn, bool bindable) {
         OpInfo op;
@@ -160,6 +206,13 @@ private:
         constexpr bool starts_routine = std::is_same_v<R, Routine>;
         op.result_type = std::is_void_v<R> ? "void" : starts_routine ? "routine" : "value";
         (op.arg_types.push_back(ArgTraits<A>::type_name()), ...);
+        (op.params.push_back(param<A>()), ...);
+        if constexpr (!starts_routine && ((ArgTraits<A>::kind() != ArgKind::Other) && ...)) {
+            op.invoke = [fn](Object& self, std::span<const ArgValue> args) -> json {
+                if (args.size() != sizeof...(A)) return json(json::value_t::discarded);
+                return invoke_with<R, A...>(self, fn, args, std::index_sequence_for<A...>{});
+            };
+        }
         if constexpr (starts_routine) {
             // Called from data, an operation that makes a timed routine starts it on its own
             // component: a binding has nobody else to start it.
@@ -182,6 +235,12 @@ private:
                     t.start_routine((t.*fn)(ArgTraits<A0>::from(v)));
                 };
             }
+            if (op.call)
+                op.invoke = [call = op.call](Object& self, std::span<const ArgValue> args) -> json {
+                    if (args.size() != sizeof...(A)) return json(json::value_t::discarded);
+                    call(self, args.empty() ? ArgValue{} : args[0]);
+                    return nullptr;
+                };
         } else if constexpr (sizeof...(A) == 0) {
             op.arg = ArgKind::None;
             op.call = [fn](Object& self, const ArgValue&) { (static_cast<T&>(self).*fn)(); };
@@ -197,8 +256,9 @@ private:
         } else {
             op.arg = ArgKind::Other;
         }
-        op.by_name = static_cast<bool>(op.call);
-        op.bindable = bindable && op.by_name;
+        // Several plain arguments: timelines reach it by name with "args"; event lists cannot.
+        op.by_name = static_cast<bool>(op.call) || static_cast<bool>(op.invoke);
+        op.bindable = bindable && static_cast<bool>(op.call);
         info_.ops.push_back(std::move(op));
     }
 

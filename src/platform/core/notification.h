@@ -11,6 +11,7 @@
 // `replace` or `claim_if_absent`.
 
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,27 @@ private:
     Id next_id_ = 1;
 };
 
+// Every class-wide single instance of the program, so tools can name them
+// ("CommonScript.Instance") and snapshots can list them.
+struct SingleInstanceSlot {
+    const void* slot;
+    std::string_view (*type_name)();
+    std::function<Object*()> get;
+};
+const std::vector<SingleInstanceSlot>& single_instance_slots();
+void add_single_instance_slot(SingleInstanceSlot slot);
+void remove_single_instance_slot(const void* slot);
+
 template <class T>
 class SingleInstance {
 public:
+    SingleInstance() {
+        add_single_instance_slot({this, &SingleInstance::type_name, [this]() -> Object* { return ref_.get(); }});
+    }
+    ~SingleInstance() { remove_single_instance_slot(this); }
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
     T* get() const { return ref_.get(); }
     T* operator->() const { return ref_.operator->(); }
     explicit operator bool() const { return static_cast<bool>(ref_); }
@@ -84,6 +103,7 @@ public:
     }
 
 private:
+    static std::string_view type_name() { return T::type_name; }
     Ref<T> ref_;
 };
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -42,6 +43,15 @@ class AssetLibrary;
 class Asset;
 struct TypeInfo;
 
+// One argument of an operation.
+struct ParamInfo {
+    ArgKind kind = ArgKind::Other;
+    std::string type;                          // as OpInfo::arg_type
+    const EnumDescription* enum_desc = nullptr;  // for ArgKind::Enum
+    const TypeInfo* (*ref_type_of)() = nullptr;  // for references and assets
+    const TypeInfo* ref_type() const { return ref_type_of ? ref_type_of() : nullptr; }
+};
+
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -58,6 +68,12 @@ struct OpInfo {
     // Calls the operation on `self` (an object of the describing type); empty when the
     // operation cannot be called from data (several arguments, or unsupported ones).
     std::function<void(Object& self, const ArgValue& arg)> call;
+    // Every argument, in order.
+    std::vector<ParamInfo> params;
+    // Calls the operation with one value per parameter and gives back its result as scene files
+    // write values (null for void; a discarded value for a result that has no written form).
+    // Empty when an argument is of a kind data cannot give. Timelines call through it.
+    std::function<json(Object& self, std::span<const ArgValue> args)> invoke;
 };
 
 struct FieldInfo {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/ranges.h>
+
 #include "platform/core/log.h"
 
 namespace nw {
@@ -23,7 +25,7 @@ std::vector<std::string_view> extra_fields(TimelineEventKind kind) {
     switch (kind) {
         case TimelineEventKind::Hold: return {"frames", "seconds"};
         case TimelineEventKind::Axis: return {"value", "frames", "seconds"};
-        case TimelineEventKind::Call: return {"op", "arg"};
+        case TimelineEventKind::Call: return {"op", "arg", "args", "arg_type"};
         case TimelineEventKind::SetPosition:
         case TimelineEventKind::SetEuler:
         case TimelineEventKind::LookAt:
@@ -101,33 +103,34 @@ private:
     }
 
     void read_trigger() {
-        const bool has_frame = node_.contains("frame");
-        const bool has_time = node_.contains("time");
-        if (has_frame && has_time) {
-            fail("", "has both 'frame' and 'time'; give one");
+        std::vector<std::string_view> given;
+        for (std::string_view key : {"frame", "time", "game_time"})
+            if (node_.contains(key)) given.push_back(key);
+        if (given.size() > 1) {
+            fail("", "has more than one trigger ('{}'); give one of 'frame', 'time' and 'game_time'", fmt::join(given, "', '"));
             return;
         }
-        if (!has_frame && !has_time) {
-            fail("", "needs a 'frame' or a 'time'");
+        if (given.empty()) {
+            fail("", "needs a 'frame', a 'time' or a 'game_time'");
             return;
         }
-        if (has_frame) {
+        if (given[0] == "frame") {
             if (auto n = whole_number("frame", 1)) event_.frame = *n;
             return;
         }
-        const json& t = node_["time"];
+        const json& t = node_[std::string(given[0])];
         if (!t.is_number() || t.get<double>() < 0) {
-            fail("time", "must be a number of seconds, 0 or more");
+            fail(given[0], "must be a number of seconds, 0 or more");
             return;
         }
-        event_.by_time = true;
+        event_.trigger = given[0] == "time" ? TimelineTrigger::Time : TimelineTrigger::GameTime;
         event_.time = t.get<double>();
     }
 
     void check_fields() {
         const auto extras = extra_fields(event_.kind);
         for (const auto& [key, value] : node_.items()) {
-            if (key == "frame" || key == "time" || key == kind_name_) continue;
+            if (key == "frame" || key == "time" || key == "game_time" || key == kind_name_) continue;
             if (std::find(extras.begin(), extras.end(), key) != extras.end()) continue;
             fail(key, "unknown field for a '{}' event", kind_name_);
         }
@@ -238,7 +241,20 @@ private:
             case TimelineEventKind::Call:
                 read_target("an object path");
                 if (auto op = string_field("op", "an operation name")) event_.op = std::move(*op);
+                if (node_.contains("arg") && node_.contains("args")) fail("", "has both 'arg' and 'args'; give one");
                 if (node_.contains("arg")) event_.arg = node_["arg"];
+                if (node_.contains("args")) {
+                    if (node_["args"].is_array())
+                        event_.args = node_["args"];
+                    else
+                        fail("args", "must be a list of arguments");
+                }
+                if (node_.contains("arg_type")) {
+                    if (node_["arg_type"].is_string() && !node_["arg_type"].get_ref<const std::string&>().empty())
+                        event_.arg_type = node_["arg_type"].get<std::string>();
+                    else
+                        fail("arg_type", "must name an argument type (\"int\", \"string\", \"none\", ...)");
+                }
                 break;
             case TimelineEventKind::SetPosition:
             case TimelineEventKind::SetEuler:
@@ -358,14 +374,19 @@ std::optional<Timeline> Timeline::parse(std::string_view json_text, std::string_
 void Timeline::prepare() {
     std::size_t inputs = 0;
     for (std::size_t i = 0; i < events_.size(); ++i) {
-        (events_[i].by_time ? by_time_ : by_frame_).push_back(i);
+        switch (events_[i].trigger) {
+            case TimelineTrigger::Frame: by_frame_.push_back(i); break;
+            case TimelineTrigger::Time: by_time_.push_back(i); break;
+            case TimelineTrigger::GameTime: by_game_time_.push_back(i); break;
+        }
         if (events_[i].is_input()) ++inputs;
     }
     // Stable, so events with the same trigger keep their file order.
     std::stable_sort(by_frame_.begin(), by_frame_.end(),
                      [this](std::size_t a, std::size_t b) { return events_[a].frame < events_[b].frame; });
-    std::stable_sort(by_time_.begin(), by_time_.end(),
-                     [this](std::size_t a, std::size_t b) { return events_[a].time < events_[b].time; });
+    for (auto* order : {&by_time_, &by_game_time_})
+        std::stable_sort(order->begin(), order->end(),
+                         [this](std::size_t a, std::size_t b) { return events_[a].time < events_[b].time; });
     active_.reserve(inputs);
     ended_.reserve(inputs);
     due_indices_.reserve(events_.size());
@@ -393,7 +414,8 @@ void Timeline::release(const TimelineEvent& event, Input& input) {
     }
 }
 
-const std::vector<const TimelineEvent*>& Timeline::advance(int frame, double real_time, Input& input) {
+const std::vector<const TimelineEvent*>& Timeline::advance(int frame, double real_time, double game_time,
+                                                           Input& input) {
     due_.clear();
 
     // End holds and axis values whose time is up; an input another active event still drives
@@ -415,6 +437,9 @@ const std::vector<const TimelineEvent*>& Timeline::advance(int frame, double rea
     }
     while (next_by_time_ < by_time_.size() && events_[by_time_[next_by_time_]].time <= real_time) {
         due_indices_.push_back(by_time_[next_by_time_++]);
+    }
+    while (next_by_game_time_ < by_game_time_.size() && events_[by_game_time_[next_by_game_time_]].time <= game_time) {
+        due_indices_.push_back(by_game_time_[next_by_game_time_++]);
     }
     std::sort(due_indices_.begin(), due_indices_.end());
 
@@ -442,7 +467,8 @@ const std::vector<const TimelineEvent*>& Timeline::advance(int frame, double rea
 }
 
 bool Timeline::finished() const {
-    return next_by_frame_ == by_frame_.size() && next_by_time_ == by_time_.size() && active_.empty();
+    return next_by_frame_ == by_frame_.size() && next_by_time_ == by_time_.size() &&
+           next_by_game_time_ == by_game_time_.size() && active_.empty();
 }
 
 }  // namespace nw

@@ -9,6 +9,7 @@
 //     { "frame": 10, "hold": "W", "frames": 30 },
 //     { "time": 1.5, "axis": "Mouse X", "value": 2.0, "frames": 10 },
 //     { "frame": 100, "call": "door_a#DoorMain", "op": "UEI_TryToOpen", "arg": 1 },
+//     { "game_time": 2.5, "call": "pad#Pad", "op": "Enter", "args": [4, "wall", true] },
 //     { "frame": 120, "set_position": "player", "value": [1, 0, 2] },
 //     { "frame": 120, "set_euler": "player", "value": [0, 90, 0] },
 //     { "frame": 120, "look_at": "player/camera", "value": [4, 1, 2] },
@@ -22,6 +23,8 @@
 // Triggers (exactly one per event):
 //   "frame": N     the N-th frame, counting from 1.
 //   "time": S      the first frame whose real (unscaled) time since start has reached S seconds.
+//   "game_time": S the first frame whose game (scaled) time has reached S seconds; it waits
+//                  while the game is frozen.
 //   A trigger already passed when advance is first called for a later frame fires then.
 //
 // Input events (carried out on the Input by advance itself):
@@ -33,7 +36,10 @@
 //   otherwise it must be a button (Fire1, Fire2, Fire3, Jump, Submit, Cancel).
 //
 // Action events (returned by advance for the engine to carry out):
-//   "call": OBJECT, "op": NAME, optional "arg": any JSON value   call an operation on an object.
+//   "call": TARGET, "op": NAME, optional "arg": any JSON value (null: no argument), or
+//                  "args": [...] for an operation of several arguments; optional "arg_type"
+//                  picks one of several forms by its argument type ("int", "none", ...), as
+//                  in scene files. An operation that returns a value logs it.
 //   "set_position" / "set_euler" / "look_at": OBJECT, "value": [x, y, z]
 //   "set_active": OBJECT, "value": true|false
 //   "destroy": OBJECT
@@ -75,15 +81,20 @@ enum class TimelineEventKind {
 // The name the file uses for a kind: "press", "set_position", ...
 std::string_view timeline_event_kind_name(TimelineEventKind kind);
 
+// What makes an event fire: a frame, real time or game time.
+enum class TimelineTrigger { Frame, Time, GameTime };
+
 struct TimelineEvent {
     TimelineEventKind kind = TimelineEventKind::Log;
-    bool by_time = false;
-    int frame = 0;        // the trigger frame, counting from 1, when !by_time
-    double time = 0;      // the trigger in real seconds since start, when by_time
+    TimelineTrigger trigger = TimelineTrigger::Frame;
+    int frame = 0;        // the trigger frame, counting from 1
+    double time = 0;      // the trigger in real or game seconds
     std::string target;   // key, button or axis name; object path (also of a click); the log text
     std::optional<Key> key;  // press and hold: the key `target` names, if it names a key
     std::string op;       // call
-    nlohmann::json arg;   // call: the argument, null when absent
+    nlohmann::json arg;   // call: the argument, null when absent or null
+    std::optional<nlohmann::json> args;  // call: the arguments, when given as a list
+    std::string arg_type;                // call: the form asked for, "" when not
     std::array<float, 3> vector{};  // set_position, set_euler, look_at; tap: x, y
     float number = 0;     // axis: the value; time_scale: the scale
     bool flag = false;    // set_active
@@ -102,11 +113,11 @@ public:
     // `source_name` names the text in error lines.
     static std::optional<Timeline> parse(std::string_view json_text, std::string_view source_name);
 
-    // Once per frame at its start, with frame numbers counting up from 1: applies this frame's
-    // input events to `input` (starting presses, holds and axis values, releasing those that
-    // ended) and returns the action events due now, in file order. The vector is reused by the
-    // next call.
-    const std::vector<const TimelineEvent*>& advance(int frame, double real_time, Input& input);
+    // Once per frame at its start, with frame numbers counting up from 1 and the real and game
+    // time at that frame: applies this frame's input events to `input` (starting presses,
+    // holds and axis values, releasing those that ended) and returns the action events due now,
+    // in file order. The vector is reused by the next call.
+    const std::vector<const TimelineEvent*>& advance(int frame, double real_time, double game_time, Input& input);
 
     const std::vector<TimelineEvent>& events() const { return events_; }
     // Every event has triggered and every hold and axis value has ended.
@@ -128,8 +139,10 @@ private:
     // Event indices ordered by trigger, and how far each order has been consumed.
     std::vector<std::size_t> by_frame_;
     std::vector<std::size_t> by_time_;
+    std::vector<std::size_t> by_game_time_;
     std::size_t next_by_frame_ = 0;
     std::size_t next_by_time_ = 0;
+    std::size_t next_by_game_time_ = 0;
     std::vector<Active> active_;
     // Per-frame scratch, sized at load so steady frames do not allocate.
     std::vector<std::size_t> ended_;

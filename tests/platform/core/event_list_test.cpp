@@ -89,8 +89,9 @@ TEST_F(EventListTest, RegistryTellsBindableByNameAndReferenceOnlyOperations) {
     EXPECT_FALSE(later->bindable);
     EXPECT_TRUE(later->by_name);
     const OpInfo* pair = t.find_ops("Pair").at(0);
-    EXPECT_FALSE(pair->bindable);
-    EXPECT_FALSE(pair->by_name);
+    EXPECT_FALSE(pair->bindable) << "a binding carries one argument at most";
+    EXPECT_TRUE(pair->by_name) << "timelines call it with \"args\"";
+    EXPECT_FALSE(pair->call) << "only the several-argument entry can call it";
     EXPECT_EQ(pair->arg_types, (std::vector<std::string>{"int", "int"}));
     EXPECT_NE(t.find_op("enabled", ArgKind::Bool), nullptr) << "base operations are inherited";
 

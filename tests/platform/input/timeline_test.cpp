@@ -25,7 +25,7 @@ protected:
         ASSERT_EQ(capture.count(LogLevel::Error), 0) << capture.texts(LogLevel::Error).front();
     }
     const std::vector<const TimelineEvent*>& step(int frame) {
-        const auto& due = timeline->advance(frame, (frame - 1) * frame_seconds, input);
+        const auto& due = timeline->advance(frame, (frame - 1) * frame_seconds, (frame - 1) * frame_seconds, input);
         input.begin_frame(static_cast<float>(frame_seconds));
         return due;
     }
@@ -141,8 +141,12 @@ TEST(TimelineParse, EachProblemIsOneLineWithItsPathAndTheRestLoads) {
         {R"({"frame": 1, "hold": "W"})", ": a 'hold' event needs 'frames' or 'seconds'"},
         {R"({"frame": 1.5, "press": "W"})", "/frame: must be a whole number"},
         {R"({"frame": 0, "press": "W"})", "/frame: must be a whole number, 1 or more"},
-        {R"({"press": "W"})", ": needs a 'frame' or a 'time'"},
-        {R"({"frame": 1, "time": 1, "press": "W"})", ": has both 'frame' and 'time'"},
+        {R"({"press": "W"})", ": needs a 'frame', a 'time' or a 'game_time'"},
+        {R"({"frame": 1, "time": 1, "press": "W"})", ": has more than one trigger ('frame', 'time')"},
+        {R"({"game_time": -1, "log": "x"})", "/game_time: must be a number of seconds, 0 or more"},
+        {R"({"frame": 1, "call": "door", "op": "Open", "arg": 1, "args": [1]})", ": has both 'arg' and 'args'"},
+        {R"({"frame": 1, "call": "door", "op": "Open", "args": 1})", "/args: must be a list of arguments"},
+        {R"({"frame": 1, "call": "door", "op": "Open", "arg_type": 3})", "/arg_type: must name an argument type"},
         {R"({"frame": 1, "set_position": "player", "value": [1, 2]})", "/value: must be [x, y, z] numbers"},
         {R"({"frame": 1, "set_active": "lamp", "value": 1})", "/value: must be true or false"},
         {R"({"frame": 1, "call": "door", "arg": 1})", "/op: missing"},
