@@ -85,6 +85,7 @@ void AudioSource::start_voice(AudioSystem& audio, const AudioClip& c, float at, 
     if (paused_) audio.backend().set_voice_paused(v.id, true);
     voices_.push_back(v);
     audio.add_sounding(*this);
+    audio.sound_started(*this, c, main, scale);
 }
 
 void AudioSource::stop_voices(bool main_only) {

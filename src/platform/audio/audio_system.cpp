@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+#include <utility>
+
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/callback_guard.h"
@@ -63,6 +67,41 @@ float AudioSystem::gain_of(const AudioSource& source) const {
 }
 
 // [SECTION] the frame
+
+void AudioSystem::sound_started(const AudioSource& source, const AudioClip& clip, bool main, float scale) {
+    if (sounds_.size() >= max_kept_sounds) {
+        ++dropped_sounds_;
+        return;
+    }
+    SoundEvent e;
+    e.frame = source.engine().clock().frame_count();
+    e.kind = !main ? "one_shot" : source.destroy_when_done_ ? "clip_at_point" : "play";
+    e.clip = clip.name();
+    e.object = source.object().instance_id();
+    e.position = source.transform().position();
+    e.volume = source.volume * scale;
+    sounds_.push_back(std::move(e));
+}
+
+void AudioSystem::add_to_snapshot(nlohmann::json& snapshot) {
+    long long dropped = 0;
+    nlohmann::json list = nlohmann::json::array();
+    for (const SoundEvent& e : take_sounds(&dropped))
+        list.push_back({{"frame", e.frame},
+                        {"kind", e.kind},
+                        {"clip", e.clip},
+                        {"object", e.object},
+                        {"position", {e.position.x, e.position.y, e.position.z}},
+                        {"volume", e.volume}});
+    snapshot["sounds"] = std::move(list);
+    snapshot["sounds_dropped"] = dropped;
+}
+
+std::vector<SoundEvent> AudioSystem::take_sounds(long long* dropped) {
+    if (dropped) *dropped = dropped_sounds_;
+    dropped_sounds_ = 0;
+    return std::exchange(sounds_, {});
+}
 
 void AudioSystem::add_sounding(AudioSource& source) {
     if (source.listed_on_ == this) return;

@@ -14,6 +14,7 @@
 // plays no part.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -24,6 +25,17 @@ namespace nw {
 
 class AudioSource;
 class AudioListener;
+class AudioClip;
+
+// A sound started: a clip played on a source, a one-shot on it, or a clip played at a point.
+struct SoundEvent {
+    long long frame = 0;
+    std::string kind;     // "play", "one_shot" or "clip_at_point"
+    std::string clip;     // the clip's name
+    int object = 0;       // instance id of the source's object
+    Vec3 position;        // where the source was, in the world
+    float volume = 1;     // the source's volume times a one-shot's scale
+};
 
 class AudioSystem : public FrameService {
 public:
@@ -38,6 +50,8 @@ public:
 
     void frame_start(Scene& scene) override;
     void late_frame(Scene& scene) override;
+    // "sounds": the sounds started since the last snapshot; "sounds_dropped": how many more.
+    void add_to_snapshot(nlohmann::json& snapshot) override;
 
     // The listener heard from, or nullptr.
     AudioListener* listener() const;
@@ -45,16 +59,24 @@ public:
     float gain_of(const AudioSource& source) const;
     static float distance_attenuation(float distance);
 
+    // The sounds started since the last call, oldest first, and how many were left out
+    // because more than `max_kept_sounds` came in between.
+    std::vector<SoundEvent> take_sounds(long long* dropped = nullptr);
+    static constexpr std::size_t max_kept_sounds = 4096;
+
 private:
     friend class AudioSource;
     friend class AudioListener;
     void add_sounding(AudioSource& source);
+    void sound_started(const AudioSource& source, const AudioClip& clip, bool main, float scale);
     void listener_enabled(AudioListener& listener);
     void listener_disabled(AudioListener& listener);
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sounding_;  // sources with voices, in the order they started
     std::vector<Ref<AudioListener>> listeners_;  // enabled ones, in the order they were enabled
+    std::vector<SoundEvent> sounds_;
+    long long dropped_sounds_ = 0;
 };
 
 }  // namespace nw

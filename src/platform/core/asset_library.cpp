@@ -43,6 +43,14 @@ std::string AssetLibrary::key(std::string_view type, std::string_view name) {
     return std::string(type) + '/' + std::string(name);
 }
 
+std::vector<const Asset*> AssetLibrary::loaded(std::string_view type) const {
+    std::vector<const Asset*> out;
+    const std::string prefix = key(type, "");
+    for (auto it = assets_.lower_bound(prefix); it != assets_.end() && it->first.starts_with(prefix); ++it)
+        out.push_back(it->second.get());
+    return out;
+}
+
 Asset* AssetLibrary::find(std::string_view type, std::string_view name) const {
     auto it = assets_.find(key(type, name));
     return it == assets_.end() ? nullptr : it->second.get();

@@ -47,6 +47,9 @@ public:
         return find(T::type_name, name) != nullptr || std::filesystem::exists(file_of(T::folder, name));
     }
 
+    // Every asset of the type loaded or added so far, in name order.
+    std::vector<const Asset*> loaded(std::string_view type) const;
+
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path file_of(std::string_view folder, std::string_view name) const;
 

@@ -19,6 +19,8 @@ void RigidBody::describe(Describe<RigidBody>& d) {
     d.field("freeze_rotation_x", &RigidBody::freeze_rotation_x, false);
     d.field("freeze_rotation_y", &RigidBody::freeze_rotation_y, false);
     d.field("freeze_rotation_z", &RigidBody::freeze_rotation_z, false);
+    d.state_get("velocity", &RigidBody::velocity);
+    d.state_get("angular_velocity", &RigidBody::angular_velocity);
     d.op("sleep", &RigidBody::sleep);
     d.op("wake_up", &RigidBody::wake_up);
 }

@@ -1,5 +1,7 @@
 #include "platform/store/settings_store.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 
 #include <fcntl.h>
@@ -239,6 +241,12 @@ SettingsStore::OpenFailure SettingsStore::open_read_only(std::string& reason) {
 }
 
 SettingsStore::~SettingsStore() { commit(); }
+
+std::vector<std::pair<std::string, int>> SettingsStore::entries() const {
+    std::vector<std::pair<std::string, int>> out(cache_.begin(), cache_.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 int SettingsStore::get_int(std::string_view key, int default_value) const {
     const auto found = cache_.find(key);

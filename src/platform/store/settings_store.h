@@ -56,6 +56,8 @@ public:
     bool has_pending_writes() const { return !pending_.empty(); }
     const std::string& path() const { return path_; }
     Access access() const { return access_; }
+    // Every key and its value, pending writes included, in key order.
+    std::vector<std::pair<std::string, int>> entries() const;
 
     // $NIGHTWARD_STORE if set, else $XDG_DATA_HOME/nightward/progress.db, else
     // $HOME/.local/share/nightward/progress.db; missing folders are created with mode 0700.

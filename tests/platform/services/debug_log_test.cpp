@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/log.h"
-#include "platform/register_types.h"
+#include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
 #include "platform/services/debug_log.h"
 
