@@ -12,11 +12,15 @@
 namespace nw {
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)),
+    : log_(config.log ? config.log : &own_log_),
+      forget_clock_{log_},
+      use_log_(*log_),
+      config_(std::move(config)),
       store_(std::make_unique<SettingsStore>(config_.store_path)),
       routines_(clock_),
       delayed_calls_(clock_),
       assets_(config_.content_dir.empty() ? std::filesystem::path{} : config_.content_dir / "assets") {
+    log_->set_clock([this] { return LogStamp{clock_.frame_count(), clock_.unscaled_time(), clock_.time()}; });
     if (!(config_.fps > 0) || !std::isfinite(config_.fps)) config_.fps = 60;
     random().seed(config_.seed);
     if (!config_.content_dir.empty()) build_list_.load(config_.content_dir);
@@ -56,6 +60,7 @@ bool Engine::load_scene(std::string_view name) {
         return false;
     }
     pending_scene_ = std::string(name);
+    log::infof("Scene '{}' requested", name);
     return true;
 }
 
@@ -66,6 +71,7 @@ bool Engine::load_scene(int build_index) {
         return false;
     }
     pending_scene_ = *name;
+    log::infof("Scene '{}' requested (build position {})", *name, build_index);
     return true;
 }
 
@@ -102,6 +108,7 @@ std::shared_ptr<SceneLoadOperation> Engine::load_scene_async(std::string_view na
         log::errorf("Scene '{}' is not in the build list; the current scene stays", name);
         return nullptr;
     }
+    log::infof("Scene '{}' requested, loading in the background", name);
     return background_.start(std::string(name), *file, build_list_.prefab_dir());
 }
 
@@ -112,6 +119,7 @@ void Engine::activate_background_load() {
     Scene& scene = reset_scene(op->scene_name());
     load_scene_source(scene, source, build_list_.prefab_dir());
     each_service([&](FrameService& s) { s.scene_started(scene); });
+    log::infof("Scene '{}' activated", scene.name());
     background_.finish(op);
 }
 
@@ -119,7 +127,7 @@ void Engine::change_scene() {
     std::string name = std::move(*pending_scene_);
     pending_scene_.reset();
     Scene& scene = reset_scene(name);
-    build_scene(scene);
+    if (build_scene(scene)) log::infof("Scene '{}' activated", name);
     // A request made while the old scene was torn down applies at the end of the next frame.
 }
 
@@ -149,6 +157,8 @@ void Engine::run_due_destroys() {
 // [SECTION] the frame
 
 void Engine::run_frame(double real_dt) {
+    // Lines of this frame are this engine's, whichever engine was made last.
+    Log::Use use_log(*log_);
     clock_.begin_frame(real_dt);
     // End-of-frame waits asked from here to step 7 resume in this frame.
     routines_.set_past_end_of_frame(false);

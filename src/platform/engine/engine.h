@@ -12,12 +12,15 @@
 // Time scale, audio volume and pause, and the quality level survive scene changes.
 
 #include <filesystem>
+
+#include <nlohmann/json_fwd.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/asset_library.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/routines/delayed_calls.h"
@@ -46,9 +49,14 @@ public:
     virtual void late_frame(Scene&) {}
     // Frame step 6, after the GUI pass: the picture of the frame.
     virtual void draw(Scene&) {}
+    // A snapshot of the scene is written: the service adds what it keeps under its own keys.
+    virtual void add_to_snapshot(nlohmann::json&) {}
 };
 
 struct EngineConfig {
+    // The log this engine writes to, its lines stamped with this engine's clock; nullptr: a log
+    // of its own (plain, to the terminal). A given log must outlive the engine.
+    Log* log = nullptr;
     std::string store_path = ":memory:";
     std::filesystem::path content_dir;  // holds build.json, scenes/, prefabs/
     double fps = 60;                    // the virtual clock's frame rate
@@ -61,6 +69,10 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // Where this engine's lines go; the free log functions reach it while the engine is the
+    // newest alive, and during its frames.
+    Log& log() { return *log_; }
 
     FrameClock& clock() { return clock_; }
     const FrameClock& clock() const { return clock_; }
@@ -80,6 +92,7 @@ public:
     void add_service(FrameService* service);
     FrameService* add_service(std::unique_ptr<FrameService> service);
     void remove_service(FrameService* service);
+    const std::vector<FrameService*>& services() const { return services_; }
     // The first service of type S, or nullptr.
     template <class S>
     S* service() const {
@@ -131,7 +144,6 @@ public:
 private:
     // Frame step 1: the timeline's input and actions of this frame, then the input sample.
     void sample_input();
-    void apply_timeline_event(const TimelineEvent& event);
     void change_scene();
     bool build_scene(Scene& scene);
     void activate_background_load();
@@ -142,6 +154,14 @@ private:
     }
     void run_due_destroys();
 
+    // First, so every other member can still write lines while it is made and torn down.
+    Log own_log_;
+    Log* log_;
+    struct ForgetClock {
+        Log* log;
+        ~ForgetClock() { log->set_clock(nullptr); }
+    } forget_clock_;
+    Log::Use use_log_;
     EngineConfig config_;
     FrameClock clock_;
     Input input_;

@@ -94,6 +94,7 @@ bool AdsPackage::show_rewarded_video(RewardedVideoHandler on_closed, const Objec
 }
 
 bool AdsPackage::show(AdKind kind, std::string_view advertiser, PackageHandler<bool, std::string> on_closed) {
+    log::infof("Ads: {} requested{}", kind_name(kind), advertiser.empty() ? "" : fmt::format(" from {}", advertiser));
     if (!initialized_) {
         initialized_ = true;
         log::info("Ads: initialised by the first request");
