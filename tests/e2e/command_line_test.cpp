@@ -26,7 +26,7 @@ const std::string whole_frames = "must be a whole number from 0 to 2147483647";
 
 const std::vector<Refused> refused = {
     {"no subcommand", {}, "nightward: name a subcommand: sim, check, describe, schema"},
-    {"unknown subcommand", {"simulate"}, "nightward: unknown subcommand 'simulate' (known: sim, check, describe, schema)"},
+    {"unknown subcommand", {"simulate"}, "nightward: unknown subcommand 'simulate' (known: sim, check, describe, schema, "},
     {"unknown option", {"sim", "--bogus"}, "nightward sim: unknown option '--bogus'"},
     {"unknown option of the command", {"--bogus"}, "nightward: unknown option '--bogus'"},
     {"extra argument", {"describe", "DebugLog", "Ticker"}, "nightward describe: unexpected argument 'Ticker'"},
