@@ -32,6 +32,7 @@ Command add_levels_command(CLI::App& app);
 Command add_autoplay_command(CLI::App& app);
 Command add_map_command(CLI::App& app);
 Command add_play_command(CLI::App& app);
+Command add_bench_command(CLI::App& app);
 
 // Writes "nightward <command>: <message>" as one line on stderr and returns exit_usage.
 int usage_error(std::string_view command, std::string_view message);

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         nw::cli::add_autoplay_command(app),
         nw::cli::add_map_command(app),
         nw::cli::add_play_command(app),
+        nw::cli::add_bench_command(app),
     };
 
     // A first word that is no option and no subcommand is a mistyped subcommand.
