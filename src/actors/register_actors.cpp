@@ -1,5 +1,9 @@
 #include "actors/register_actors.h"
 
+#include "actors/enemies/brach_anim_controller.h"
+#include "actors/enemies/enemyfollow.h"
+#include "actors/enemies/follow_target_ai.h"
+#include "actors/enemies/waypoint_controller.h"
 #include "actors/health_bar_handler.h"
 #include "actors/health_manager.h"
 #include "actors/player_controls.h"
@@ -12,4 +16,8 @@ void register_actors_types() {
     nw::type_of<nw::game::HealthManager>();
     nw::type_of<nw::game::HealthBarHandler>();
     nw::type_of<nw::game::PlayerHealthbar>();
+    nw::type_of<nw::game::enemyfollow>();
+    nw::type_of<nw::game::FollowTargetAI>();
+    nw::type_of<nw::game::BrachAnimController>();
+    nw::type_of<nw::game::WaypointController>();
 }
