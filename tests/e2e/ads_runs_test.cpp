@@ -147,4 +147,65 @@ TEST_F(AdsRuns, WithoutFillTheStartUpStillMovesOn) {
     EXPECT_EQ(scenes_of(snap), std::vector<std::string>{next});
 }
 
+// The shop's component fields in a snapshot.
+json shop_fields(const json& snapshot) {
+    for (const json& o : snapshot["objects"])
+        if (o.contains("id") && o["id"] == "shop")
+            for (const json& c : o["components"])
+                if (c["type"] == "AvatarSelection") return c["fields"];
+    return {};
+}
+
+TEST_F(AdsRuns, TenWatchedVideosUnlockAnAvatarInTheShop) {
+    ASSERT_EQ(next_after_start_up(), "AvatarShop");
+    const fs::path input = tmp / "videos.json";
+    {
+        json events = json::array({{{"frame", 10}, {"click", "consent/panel/yes"}},
+                                   {{"frame", 330}, {"click", "shop/right"}}});
+        for (int i = 0; i < 10; ++i) events.push_back({{"frame", 340 + 40 * i}, {"click", "shop/unlock"}});
+        std::ofstream(input) << json{{"events", events}}.dump();
+    }
+    const fs::path snap = tmp / "shop.json";
+    SimRun r = sim({"--scene", "StartUp", "--store", (tmp / "p.db").string(), "--ads-policy", "complete:0.5",
+                    "--input", input.string(), "--frames", "760", "--snapshot", "335,760", "--snapshot-out",
+                    snap.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    json doc = read_json(snap);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_TRUE(active_in(doc["snapshots"][0], "shop/unlock")) << "the second avatar is locked at first";
+    EXPECT_FALSE(active_in(doc["snapshots"][0], "shop/select"));
+    EXPECT_TRUE(active_in(doc["snapshots"][1], "shop/select")) << "unlocked: it can be chosen";
+    EXPECT_FALSE(active_in(doc["snapshots"][1], "shop/buy"));
+    EXPECT_FALSE(active_in(doc["snapshots"][1], "shop/unlock"));
+    EXPECT_EQ(shop_fields(doc["snapshots"][1])["playerIndex"], 1);
+    size_t watched = 0;
+    for (size_t at = r.out.find("Closed rewarded from: house -> Completed True"); at != std::string::npos;
+         at = r.out.find("Closed rewarded from: house -> Completed True", at + 1))
+        ++watched;
+    EXPECT_EQ(watched, 10u);
+}
+
+TEST_F(AdsRuns, WithoutFillTheShopStillLetsThePlayerGoOn) {
+    const fs::path input = tmp / "nofill.json";
+    std::ofstream(input) << R"({ "events": [
+        { "frame": 10, "click": "consent/panel/no" },
+        { "frame": 330, "click": "shop/right" },
+        { "frame": 340, "click": "shop/unlock" },
+        { "frame": 345, "click": "shop/left" },
+        { "frame": 350, "click": "shop/select" } ] })";
+    const fs::path snap = tmp / "snap.json";
+    SimRun r = sim({"--scene", "StartUp", "--store", (tmp / "p.db").string(), "--ads-policy", "no-fill", "--input",
+                    input.string(), "--frames", "360", "--snapshot", "342,360", "--snapshot-out", snap.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    json doc = read_json(snap);
+    ASSERT_FALSE(doc.is_discarded());
+    bool box = false;
+    for (const json& t : doc["snapshots"][0]["screen"]["boxes"])
+        box = box || t["text"] == "Video Not Avaiable!\n Try again later";
+    EXPECT_TRUE(box) << "the facade says there is no video";
+    EXPECT_EQ(doc["snapshots"][1]["scene"], "Demo") << "the first avatar is owned and goes on to play";
+}
+
 }  // namespace

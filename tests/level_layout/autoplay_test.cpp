@@ -8,8 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "actors/register_actors.h"
 #include "door_kit/register_door_kit.h"
+#include "economy/register_economy.h"
 #include "environment/register_environment.h"
+#include "game_flow/register_game_flow.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "monetisation/register_monetisation.h"
@@ -28,6 +31,9 @@ protected:
         // Every type the command registers, so each scene of the build loads as it does there.
         register_door_kit_types();
         register_monetisation_types();
+        register_game_flow_types();
+        register_actors_types();
+        register_economy_types();
         register_environment_types();
         std::vector<std::string> problems;
         layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
