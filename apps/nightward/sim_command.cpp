@@ -191,6 +191,7 @@ int run_sim(const SimOptions& o) {
     EngineConfig config;
     config.store_path = o.store ? *o.store : SettingsStore::default_path();
     config.content_dir = *content;
+    config.wait_for_background_reads = true;  // the same log on every machine
     config.fps = length->fps;
     config.seed = length->seed;
     config.log = &run_log;  // the engine stamps the run's lines with its clock

@@ -198,7 +198,10 @@ void Engine::run_frame(double real_dt) {
     run_due_destroys();
     scene_->run_teardown();
     store_->commit();
-    if (background_.busy()) activate_background_load();
+    if (background_.busy()) {
+        if (config_.wait_for_background_reads) background_.wait_until_read();
+        activate_background_load();
+    }
     if (pending_scene_) change_scene();
 }
 

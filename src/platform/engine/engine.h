@@ -61,6 +61,10 @@ struct EngineConfig {
     std::filesystem::path content_dir;  // holds build.json, scenes/, prefabs/
     double fps = 60;                    // the virtual clock's frame rate
     unsigned long long seed = 0;
+    // Headless runs on the virtual clock: the end of every frame waits until the background
+    // loads asked for so far have read their files, so a loading screen sees the same progress
+    // in the same frames on every machine. The window leaves it off and never stalls a frame.
+    bool wait_for_background_reads = false;
 };
 
 class Engine {

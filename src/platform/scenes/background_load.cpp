@@ -38,8 +38,21 @@ void BackgroundLoader::run() {
             work_.pop_front();
         }
         op->source_ = SceneSource::read(op->file, prefab_dir, &op->progress_, 0.9f);
-        op->read_done_.store(true, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex_);
+            op->read_done_.store(true, std::memory_order_release);
+        }
+        read_.notify_all();
     }
+}
+
+void BackgroundLoader::wait_until_read() {
+    std::unique_lock lock(mutex_);
+    read_.wait(lock, [this] {
+        for (const auto& op : queue_)
+            if (!op->read_done_.load(std::memory_order_acquire)) return false;
+        return true;
+    });
 }
 
 std::shared_ptr<SceneLoadOperation> BackgroundLoader::ready_to_activate() const {

@@ -53,6 +53,8 @@ public:
     SceneSource take_source(SceneLoadOperation& op);
     void finish(const std::shared_ptr<SceneLoadOperation>& op);
     bool busy() const { return !queue_.empty(); }
+    // Main thread: blocks until the worker has read the files of every load asked for so far.
+    void wait_until_read();
 
 private:
     void run();
@@ -62,6 +64,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable read_;  // the worker finished reading a load's files
     std::deque<std::pair<std::shared_ptr<SceneLoadOperation>, std::filesystem::path>> work_;  // guarded
     bool stopping_ = false;                                                                   // guarded
     std::thread worker_;

@@ -89,6 +89,25 @@ TEST_F(BackgroundLoad, LoadsActivateInRequestOrder) {
     EXPECT_EQ(engine.active_scene_name(), "Third");
 }
 
+TEST_F(BackgroundLoad, WaitingForReadsMakesEveryLoadReadyAtTheEndOfTheFrameThatAskedForIt) {
+    // Headless runs wait, so the frame a held load reaches 0.9 is the same on every machine.
+    EngineConfig waiting = config();
+    waiting.wait_for_background_reads = true;
+    for (int round = 0; round < 20; ++round) {
+        Engine engine(waiting);
+        ASSERT_TRUE(engine.start_scene("Third"));
+        auto op = engine.load_scene_async("Second");
+        ASSERT_TRUE(op);
+        op->allow_scene_activation = false;
+        engine.run_frame(0.016);
+        EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "round " << round;
+        EXPECT_EQ(engine.active_scene_name(), "Third") << "held back";
+        op->allow_scene_activation = true;
+        engine.run_frame(0.016);
+        EXPECT_EQ(engine.active_scene_name(), "Second") << "round " << round;
+    }
+}
+
 TEST_F(BackgroundLoad, ANameNotInTheBuildListIsRefused) {
     CaptureSink capture;
     Engine engine(config());
