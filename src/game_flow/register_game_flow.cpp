@@ -2,9 +2,14 @@
 
 #include "game_flow/game_manager.h"
 #include "game_flow/level_manager.h"
+#include "game_flow/level_selection.h"
 #include "game_flow/leveltrigger.h"
+#include "game_flow/loading_manager.h"
+#include "game_flow/main_menu_manager.h"
 #include "game_flow/mission_manager.h"
+#include "game_flow/my_scene_manager.h"
 #include "game_flow/spawn_player.h"
+#include "game_flow/switchscene.h"
 #include "platform/core/describe.h"
 
 // One list of every game-flow type that scene data can name, one line each.
@@ -14,4 +19,9 @@ void register_game_flow_types() {
     nw::type_of<nw::game::MissionManager>();
     nw::type_of<nw::game::SpawnPlayer>();
     nw::type_of<nw::game::leveltrigger>();
+    nw::type_of<nw::game::LoadingManager>();
+    nw::type_of<nw::game::MySceneManager>();
+    nw::type_of<nw::game::switchscene>();
+    nw::type_of<nw::game::MainMenuManager>();
+    nw::type_of<nw::game::LevelSelection>();
 }
