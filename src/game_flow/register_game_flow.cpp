@@ -1,6 +1,10 @@
 #include "game_flow/register_game_flow.h"
 
 #include "game_flow/game_manager.h"
+#include "game_flow/game_play_canvas.h"
+#include "game_flow/hint_canvas.h"
+#include "game_flow/level_complete_canvas.h"
+#include "game_flow/level_fail_canvas.h"
 #include "game_flow/level_manager.h"
 #include "game_flow/level_selection.h"
 #include "game_flow/leveltrigger.h"
@@ -24,4 +28,8 @@ void register_game_flow_types() {
     nw::type_of<nw::game::switchscene>();
     nw::type_of<nw::game::MainMenuManager>();
     nw::type_of<nw::game::LevelSelection>();
+    nw::type_of<nw::game::GamePlayCanvas>();
+    nw::type_of<nw::game::LevelCompleteCanvas>();
+    nw::type_of<nw::game::LevelFailCanvas>();
+    nw::type_of<nw::game::HintCanvas>();
 }
