@@ -1,5 +1,6 @@
 #include "game_flow/register_game_flow.h"
 
+#include "game_flow/audio_manager.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/game_play_canvas.h"
 #include "game_flow/hint_canvas.h"
@@ -13,7 +14,9 @@
 #include "game_flow/mission_manager.h"
 #include "game_flow/my_scene_manager.h"
 #include "game_flow/spawn_player.h"
+#include "game_flow/story_mode.h"
 #include "game_flow/switchscene.h"
+#include "game_flow/time_clock.h"
 #include "platform/core/describe.h"
 
 // One list of every game-flow type that scene data can name, one line each.
@@ -32,4 +35,7 @@ void register_game_flow_types() {
     nw::type_of<nw::game::LevelCompleteCanvas>();
     nw::type_of<nw::game::LevelFailCanvas>();
     nw::type_of<nw::game::HintCanvas>();
+    nw::type_of<nw::game::StoryMode>();
+    nw::type_of<nw::game::AudioManager>();
+    nw::type_of<nw::game::TimeClock>();
 }
