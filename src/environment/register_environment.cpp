@@ -2,6 +2,7 @@
 
 #include "environment/another_trigger_event.h"
 #include "environment/bg_music_handler.h"
+#include "environment/color_change.h"
 #include "environment/do_not_destroy_on_load.h"
 #include "environment/edge_climb_trigger_activate.h"
 #include "environment/event_script.h"
@@ -28,6 +29,7 @@ void register_environment_types() {
     nw::type_of<WeatherController>();
     nw::type_of<QT_LightBlink>();
     nw::type_of<QT_LightBlinkTrigger>();
+    nw::type_of<ColorChange>();
     nw::type_of<GraphicsLevel>();
     nw::type_of<BGMusicHandler>();
     nw::type_of<VolumeAdjust>();
