@@ -35,7 +35,6 @@ protected:
         register_actors_types();
         register_economy_types();
         register_environment_types();
-        register_game_flow_types();
         std::vector<std::string> problems;
         layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
         ASSERT_TRUE(problems.empty()) << problems.front();
