@@ -13,16 +13,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string pointer_token(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 // Builds the document through the library's own DOM builder while keeping the path of the value
 // being read, and stops at the first limit passed.
 class LimitedSax {
@@ -94,7 +84,7 @@ private:
         std::string out;
         for (const Frame& f : frames_) {
             if (f.array) out += fmt::format("/{}", f.items == 0 ? 0 : f.items - 1);
-            else if (f.items > 0) out += "/" + pointer_token(f.key);
+            else if (f.items > 0) out += "/" + json_pointer_token(f.key);
         }
         return out.empty() ? "/" : out;
     }
@@ -174,6 +164,17 @@ std::string brief_json(const json& value, std::size_t budget) {
     if (out.size() > budget) {
         out.resize(budget);
         out += "...";
+    }
+    return out;
+}
+
+std::string json_pointer_token(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
     }
     return out;
 }

@@ -28,6 +28,10 @@ bool parse_json_limited(std::string_view text, nlohmann::json& out, std::string&
 bool read_text_file(const std::filesystem::path& path, std::string& text, std::string& problem,
                     const JsonLimits& limits = {});
 
+// A key as one step of a JSON pointer path: "~" is written "~0" and "/" "~1", so "a/b" is
+// "a~1b". Every message that names a place in a JSON file builds its path with it.
+std::string json_pointer_token(std::string_view key);
+
 // A value for an error message: its JSON text, cut after about `budget` characters (with "...")
 // and written without recursing deeper than a few levels, however large the value is.
 std::string brief_json(const nlohmann::json& value, std::size_t budget = 60);

@@ -34,17 +34,6 @@ std::vector<std::string_view> extra_fields(TimelineEventKind kind) {
     }
 }
 
-// A JSON pointer token: '~' and '/' in a key are escaped.
-std::string pointer_token(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 std::string kind_list() {
     std::string out;
     for (auto name : kind_names) {
@@ -78,7 +67,7 @@ public:
 private:
     template <class... A>
     void fail(std::string_view field, fmt::format_string<A...> f, A&&... a) {
-        const std::string where = field.empty() ? path_ : fmt::format("{}/{}", path_, pointer_token(field));
+        const std::string where = field.empty() ? path_ : fmt::format("{}/{}", path_, json_pointer_token(field));
         log::errorf("{}: {}: {}", source_, where, fmt::format(f, std::forward<A>(a)...));
         ok_ = false;
     }
@@ -358,7 +347,7 @@ std::optional<Timeline> Timeline::parse(std::string_view json_text, std::string_
         return std::nullopt;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (key != "events") log::errorf("{}: /{}: unknown field", source_name, pointer_token(key));
+        if (key != "events") log::errorf("{}: /{}: unknown field", source_name, json_pointer_token(key));
     }
 
     Timeline timeline;

@@ -36,19 +36,6 @@ std::optional<ReferenceText> parse_reference(std::string_view text) {
     return out;
 }
 
-std::string pointer_key(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool parse_json(std::string_view text, json& out, std::string& problem) { return parse_json_limited(text, out, problem); }
 
 std::string IdScope::full_id(std::string_view local) const {

@@ -35,9 +35,6 @@ struct ReferenceText {
 };
 std::optional<ReferenceText> parse_reference(std::string_view text);
 
-// A key as one step of a JSON pointer path ("a/b" is written "a~1b").
-std::string pointer_key(std::string_view key);
-
 // Keys starting with "//" are comments in scene and prefab files.
 inline bool is_comment_key(std::string_view key) { return key.starts_with("//"); }
 

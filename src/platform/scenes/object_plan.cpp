@@ -63,7 +63,7 @@ void add_component_entry(std::vector<ComponentPlan>& list, const json& entry, co
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         if (key == type_key || is_comment_key(key)) continue;
-        Sourced value{&it.value(), &ctx, path + "/" + pointer_key(key)};
+        Sourced value{&it.value(), &ctx, path + "/" + json_pointer_token(key)};
         if (key == "enabled")
             plan.enabled = std::move(value);
         else
@@ -102,7 +102,7 @@ void override_component(ObjectPlan& plan, std::string_view label, const std::str
     for (auto f = fields.begin(); f != fields.end(); ++f) {
         const std::string& field = f.key();
         if (is_comment_key(field)) continue;
-        Sourced value{&f.value(), &ctx, path + "/" + pointer_key(field)};
+        Sourced value{&f.value(), &ctx, path + "/" + json_pointer_token(field)};
         if (field == "type" && !target->type->find_field("type"))
             ctx.error(value.path, "an override cannot change a component's type");
         else if (field == "enabled")

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_read.h"
 #include "platform/scenes/build_list.h"
 #include "platform/scenes/load_context.h"
 
@@ -54,7 +55,7 @@ std::unique_ptr<Prefab> PrefabLibrary::read(std::string_view name, FileContext& 
         const std::string& key = item.key();
         if (key == "objects" || key == "$schema" || is_comment_key(key)) continue;
         if (key != "prefab")
-            file_ctx.error("/" + pointer_key(key),
+            file_ctx.error("/" + json_pointer_token(key),
                            fmt::format("unknown key '{}' (a prefab file has \"prefab\" and \"objects\")", key));
         else if (!item.value().is_string())
             file_ctx.error("/prefab", fmt::format("expected the prefab's name, got {}", json_type_name(item.value())));

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_read.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/scenes/load_context.h"
@@ -70,7 +71,7 @@ void check_keys(const json& entry, const std::string& path, FileContext& ctx,
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         if (!is_comment_key(key) && !is_in(placement_keys, key) && !is_in(own_keys, key))
-            ctx.error(path + "/" + pointer_key(key), fmt::format("unknown key '{}' ({})", key, allowed));
+            ctx.error(path + "/" + json_pointer_token(key), fmt::format("unknown key '{}' ({})", key, allowed));
     }
 }
 
@@ -112,7 +113,7 @@ void SceneBuilder::apply_override(ObjectPlan& plan, const OverrideEntry& e, File
             for (auto c = it->begin(); c != it->end(); ++c)
                 if (!is_comment_key(c.key()))
                     override_component(plan, e.label, c.key(), c.value(),
-                                       e.path + "/components/" + pointer_key(c.key()), ctx);
+                                       e.path + "/components/" + json_pointer_token(c.key()), ctx);
     }
     if (auto it = v.find("add_components"); it != v.end()) {
         if (!it->is_array())
@@ -278,7 +279,7 @@ void SceneBuilder::read_overrides(const json& entry, const std::string& path, Fi
     for (auto o = it->begin(); o != it->end(); ++o) {
         const std::string& key = o.key();
         if (is_comment_key(key)) continue;
-        const std::string at = path + "/overrides/" + pointer_key(key);
+        const std::string at = path + "/overrides/" + json_pointer_token(key);
         if (!o.value().is_object()) {
             ctx.error(at, fmt::format("expected {{\"key\": value, ...}}, got {}", json_type_name(o.value())));
             continue;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/engine/engine.h"
@@ -35,7 +36,7 @@ void check_top_keys(const json& doc, std::string_view file_name, FileContext& ct
         // "$schema" names the file's JSON Schema for editors (see `nightward schema`).
         if (key == "objects" || key == "$schema" || is_comment_key(key)) continue;
         if (key != "scene")
-            ctx.error("/" + pointer_key(key),
+            ctx.error("/" + json_pointer_token(key),
                       fmt::format("unknown key '{}' (a scene file has \"scene\" and \"objects\")", key));
         else if (!it.value().is_string())
             ctx.error("/scene", fmt::format("expected the scene's name, got {}", json_type_name(it.value())));

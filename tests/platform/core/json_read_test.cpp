@@ -135,5 +135,23 @@ TEST(JsonRead, LoadersReportDeepValuesInOneShortLine) {
     }
 }
 
+TEST(JsonRead, PointerTokensEscapeTildeBeforeSlashAndFindTheirKey) {
+    struct Case {
+        std::string key;
+        std::string token;
+    };
+    const Case cases[] = {
+        {"locked", "locked"}, {"a/b", "a~1b"},   {"~", "~0"},     {"~1", "~01"},
+        {"/~", "~1~0"},       {"//note", "~1~1note"}, {"", ""}, {"ring\abell", "ring\abell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(json_pointer_token(c.key), c.token);
+        // The path built from it names that key and no other, as a JSON pointer reads it.
+        const json doc = {{c.key, 1}, {"a", {{"b", 2}}}, {"~", 3}, {"1", 4}};
+        EXPECT_EQ(doc.at(json::json_pointer("/" + json_pointer_token(c.key))), doc.at(c.key));
+    }
+}
+
 }  // namespace
 }  // namespace nw
