@@ -1,6 +1,8 @@
 // What the subcommands share: usage error lines, numbers from the command line, the parser's
-// messages in our own words, and the choice of the content folder.
+// messages in our own words, the content folder, the scene to start, the input timeline and
+// the store named on the command line.
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cctype>
@@ -10,10 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "commands.h"
+#include "platform/core/log.h"
+#include "platform/scenes/build_list.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/font_face.h"
 
 namespace nw::cli {
@@ -152,6 +159,75 @@ std::optional<std::filesystem::path> resolve_content_dir(const std::string& opti
     // The game's fonts ship with its content.
     FontFace::set_builtin_folder(dir / "fonts");
     return dir;
+}
+
+std::optional<std::string> choose_scene(std::string_view command, const std::filesystem::path& content,
+                                        const std::string& wanted) {
+    // Read quietly here to check the arguments against it; the engine reads it again and
+    // reports any entry it refuses.
+    BuildList build;
+    std::vector<std::string> build_errors;
+    {
+        CaptureSink quiet;
+        build.load(content);
+        build_errors = quiet.texts(LogLevel::Error);
+    }
+    if (build.scenes().empty()) {
+        usage_error(command, build_errors.empty()
+                                 ? fmt::format("the build list in '{}' has no scenes", content.string())
+                                 : build_errors.front());
+        return std::nullopt;
+    }
+    if (wanted.empty()) return build.scenes().front();
+    if (!build.index_of(wanted)) {
+        usage_error(command, fmt::format("scene '{}' is not in the build list ({})", wanted,
+                                         fmt::join(build.scenes(), ", ")));
+        return std::nullopt;
+    }
+    return wanted;
+}
+
+bool load_input_timeline(std::string_view command, const std::string& path, std::optional<Timeline>& timeline) {
+    if (path.empty()) return true;
+    if (auto problem = input_file_problem("--input", path)) {
+        usage_error(command, *problem);
+        return false;
+    }
+    // A timeline that cannot be used at all is a bad argument, said on one line; the lines
+    // about single events it left out go on to the log.
+    std::vector<LogLine> lines;
+    {
+        CaptureSink quiet;
+        timeline = Timeline::load_file(path);
+        lines = quiet.lines();
+    }
+    if (!timeline) {
+        usage_error(command, lines.empty() ? fmt::format("input file '{}' cannot be used", path) : lines.front().text);
+        return false;
+    }
+    for (const LogLine& line : lines) log::write(line.level, line.text);
+    return true;
+}
+
+bool store_opens(std::string_view command, const std::string& path) {
+    std::vector<LogLine> lines;
+    bool kept = false;
+    {
+        CaptureSink quiet;
+        SettingsStore probe(path);
+        kept = probe.access() != SettingsStore::Access::Unsaved;
+        lines = quiet.lines();
+    }
+    if (!kept) {
+        // The store's own line says why; it is the reason given here.
+        const auto why =
+            std::find_if(lines.rbegin(), lines.rend(), [](const LogLine& l) { return l.level == LogLevel::Error; });
+        usage_error(command, fmt::format("--store '{}' cannot be opened or created{}", path,
+                                         why == lines.rend() ? "" : ": " + why->text));
+        return false;
+    }
+    for (const LogLine& line : lines) log::write(line.level, line.text);
+    return true;
 }
 
 std::optional<std::string> input_file_problem(std::string_view option, const std::string& path) {

@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/input/timeline.h"
+
 namespace nw::cli {
 
 // Exit codes shared by every subcommand.
@@ -54,6 +56,22 @@ std::string parser_message(const CLI::ParseError& e);
 // The content folder: `option` when given, else $NIGHTWARD_CONTENT, else the folder compiled in.
 // nullopt, after a usage error line, when it is not a folder.
 std::optional<std::filesystem::path> resolve_content_dir(const std::string& option, std::string_view command);
+
+// The scene a run starts with: `wanted`, else build position 0 of the build list in `content`.
+// nullopt, after a usage error line, when the list has no scenes or does not name `wanted`.
+std::optional<std::string> choose_scene(std::string_view command, const std::filesystem::path& content,
+                                        const std::string& wanted);
+
+// Reads the timeline of `--input FILE` into `timeline` (nothing when `path` is empty). False,
+// after a usage error line, when the file is not there or cannot be used at all; the lines
+// about single events it leaves out go on to the log.
+bool load_input_timeline(std::string_view command, const std::string& path, std::optional<Timeline>& timeline);
+
+// A store named on the command line must open: a run meant to keep progress somewhere must not
+// quietly keep it nowhere (the player's own store, with no --store, goes on in memory with an
+// error line instead, as the game does). False after a usage error line saying why; the store's
+// own lines (a damaged file moved aside) go on to the log.
+bool store_opens(std::string_view command, const std::string& path);
 
 // Why `path` cannot be read as an input file (a folder, a device, missing), or nullopt.
 std::optional<std::string> input_file_problem(std::string_view option, const std::string& path);

@@ -17,7 +17,6 @@
 #include "frontend/play_session.h"
 #include "platform/core/log.h"
 #include "platform/input/timeline.h"
-#include "platform/scenes/build_list.h"
 
 namespace nw::cli {
 
@@ -87,39 +86,13 @@ int run_play_command(const PlayArgs& a) {
     auto content = resolve_content_dir(a.content, command);
     if (!content) return exit_usage;
     o.content_dir = *content;
-    BuildList build;
-    std::vector<std::string> build_errors;
-    {
-        CaptureSink quiet;
-        build.load(*content);
-        build_errors = quiet.texts(LogLevel::Error);
-    }
-    if (build.scenes().empty())
-        return usage_error(command, build_errors.empty()
-                                        ? fmt::format("the build list in '{}' has no scenes", content->string())
-                                        : build_errors.front());
-    o.scene = a.scene.empty() ? build.scenes().front() : a.scene;
-    if (!build.index_of(o.scene))
-        return usage_error(command, fmt::format("scene '{}' is not in the build list ({})", o.scene,
-                                                fmt::join(build.scenes(), ", ")));
-
+    const auto scene = choose_scene(command, *content, a.scene);
+    if (!scene) return exit_usage;
+    o.scene = *scene;
     std::optional<Timeline> timeline;
-    if (!a.input.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(a.input, ec))
-            return usage_error(command, fmt::format("input file '{}' does not exist", a.input));
-        std::vector<LogLine> lines;
-        {
-            CaptureSink quiet;
-            timeline = Timeline::load_file(a.input);
-            lines = quiet.lines();
-        }
-        if (!timeline)
-            return usage_error(command, lines.empty() ? fmt::format("input file '{}' cannot be used", a.input)
-                                                      : lines.front().text);
-        for (const LogLine& line : lines) log::write(line.level, line.text);
-        o.timeline = &*timeline;
-    }
+    if (!load_input_timeline(command, a.input, timeline)) return exit_usage;
+    if (timeline) o.timeline = &*timeline;
+    if (a.store && *a.store != ":memory:" && !store_opens(command, *a.store)) return exit_usage;
     o.store_path = a.store ? *a.store : frontend::player_store_path();
     return frontend::run_play(o);
 }

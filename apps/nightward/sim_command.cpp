@@ -19,7 +19,6 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/input/timeline.h"
-#include "platform/scenes/build_list.h"
 #include "platform/scenes/snapshot.h"
 #include "platform/services/ads_package.h"
 #include "platform/store/settings_store.h"
@@ -93,29 +92,6 @@ std::optional<RunLength> run_length(const SimOptions& o) {
     return r;
 }
 
-// A store named on the command line must open: a run meant to keep progress somewhere must not
-// quietly keep it nowhere. The player's own store (no --store) goes on in memory with an error
-// line instead, as the game does. The store's own lines (a damaged file moved aside) are kept.
-bool store_opens(const std::string& path) {
-    std::vector<LogLine> lines;
-    bool kept = false;
-    {
-        CaptureSink quiet;
-        SettingsStore probe(path);
-        kept = probe.access() != SettingsStore::Access::Unsaved;
-        lines = quiet.lines();
-    }
-    if (!kept) {
-        // The store's own line says why; it is the reason given here.
-        const auto why = std::find_if(lines.rbegin(), lines.rend(), [](const LogLine& l) { return l.level == LogLevel::Error; });
-        usage_error(command, fmt::format("--store '{}' cannot be opened or created{}", path,
-                                         why == lines.rend() ? "" : ": " + why->text));
-        return false;
-    }
-    for (const LogLine& line : lines) log::write(line.level, line.text);
-    return true;
-}
-
 int run_sim(const SimOptions& o) {
     auto length = run_length(o);
     if (!length) return exit_usage;
@@ -131,44 +107,11 @@ int run_sim(const SimOptions& o) {
 
     auto content = resolve_content_dir(o.content, command);
     if (!content) return exit_usage;
-    // Read quietly here to check the arguments against it; the engine reads it again and
-    // reports any entry it refuses.
-    BuildList build;
-    std::vector<std::string> build_errors;
-    {
-        CaptureSink quiet;
-        build.load(*content);
-        build_errors = quiet.texts(LogLevel::Error);
-    }
-    if (build.scenes().empty())
-        return usage_error(command, build_errors.empty()
-                                        ? fmt::format("the build list in '{}' has no scenes", content->string())
-                                        : build_errors.front());
-    std::string scene = o.scene;
-    if (scene.empty()) {
-        scene = build.scenes().front();
-    } else if (!build.index_of(scene)) {
-        return usage_error(command, fmt::format("scene '{}' is not in the build list ({})", scene,
-                                                fmt::join(build.scenes(), ", ")));
-    }
-
+    const auto scene = choose_scene(command, *content, o.scene);
+    if (!scene) return exit_usage;
     // Declared before the engine, so it outlives the engine that plays it.
     std::optional<Timeline> timeline;
-    if (!o.input.empty()) {
-        if (auto problem = input_file_problem("--input", o.input)) return usage_error(command, *problem);
-        // A timeline that cannot be used at all is a bad argument, said on one line; the lines
-        // about single events it left out go on to the log.
-        std::vector<LogLine> lines;
-        {
-            CaptureSink quiet;
-            timeline = Timeline::load_file(o.input);
-            lines = quiet.lines();
-        }
-        if (!timeline)
-            return usage_error(command, lines.empty() ? fmt::format("input file '{}' cannot be used", o.input)
-                                                      : lines.front().text);
-        for (const LogLine& line : lines) log::write(line.level, line.text);
-    }
+    if (!load_input_timeline(command, o.input, timeline)) return exit_usage;
 
     std::ofstream snapshot_file;
     if (!o.snapshot_out.empty()) {
@@ -186,7 +129,7 @@ int run_sim(const SimOptions& o) {
     }
     Log::Use use_run_log(run_log);
 
-    if (o.store && *o.store != ":memory:" && !store_opens(*o.store)) return exit_usage;
+    if (o.store && *o.store != ":memory:" && !store_opens(command, *o.store)) return exit_usage;
 
     EngineConfig config;
     config.store_path = o.store ? *o.store : SettingsStore::default_path();
@@ -197,7 +140,7 @@ int run_sim(const SimOptions& o) {
     config.log = &run_log;  // the engine stamps the run's lines with its clock
     Engine engine(config);
     if (ads_policy) AdsPackage::instance(engine).settings().policy = *ads_policy;
-    if (!engine.start_scene(scene)) return exit_failed;  // the loader said why the file cannot be used
+    if (!engine.start_scene(*scene)) return exit_failed;  // the loader said why the file cannot be used
     if (timeline) engine.set_timeline(&*timeline);
 
     json snapshots = json::array();

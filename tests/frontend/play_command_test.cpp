@@ -1,6 +1,10 @@
 // `nightward play` refuses bad arguments with one line and exit code 2, before any window
 // opens (so these need no display and no GL).
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "run_nightward.h"
@@ -14,7 +18,7 @@ TEST(PlayCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
     const std::string out = dir.path().string();
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
         {{"--screenshot-at", "1"}, "--out"},
         {{"--out", out}, "--screenshot-at"},
@@ -28,9 +32,13 @@ TEST(PlayCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
         {{"--input", out + "/none.json"}, "input file"},
         {{"--fps", "0"}, "--fps must be a number above 0"},
         {{"--seed", "x"}, "--seed must be a whole number"},
+        {{"--input", out}, "--input '" + out + "' is a folder, not a file"},
+        {{"--store", out + "/missing/store.db"}, "--store '" + out + "/missing/store.db' cannot be opened or created"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{"play", "--store", ":memory:"};
+        // Every other row plays on a store that keeps nothing, so only its own argument is wrong.
+        std::vector<std::string> args{"play"};
+        if (std::find(c.args.begin(), c.args.end(), "--store") == c.args.end()) args.insert(args.end(), {"--store", ":memory:"});
         args.insert(args.end(), c.args.begin(), c.args.end());
         // No display: a refused argument must never get as far as opening a window.
         const RunResult r = run_nightward(args, {"SDL_VIDEODRIVER=dummy", "NIGHTWARD_CONTENT="}, dir.path());
