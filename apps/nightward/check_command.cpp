@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "environment/flicker_lint.h"
 #include "level_layout/level_checks.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
 #include "platform/scenes/scene_loader.h"
 
@@ -102,6 +105,9 @@ int run_check(const CheckOptions& o) {
         Engine engine(config);  // reports the build list's problems
         check_build_list(*content);
         std::vector<std::string> checked;
+        // Objects of the scenes checked so far: those still there in a later scene survived
+        // the load, and were checked with their own scene.
+        std::set<int> seen;
         for (const std::string& name : engine.build_list().scenes()) {
             // A scene the list names twice is one problem (check_build_list), checked once.
             if (std::find(checked.begin(), checked.end(), name) != checked.end()) continue;
@@ -112,8 +118,9 @@ int run_check(const CheckOptions& o) {
                 if (sink.problems() == before) log::errorf("scene '{}' could not be loaded", name);
                 continue;
             }
-            check_scene(engine.scene(), name + ".json");
+            check_scene(engine.scene(), name + ".json", engine.build_list().scenes(), seen);
             game::warn_fast_flicker(engine.scene());
+            for (const auto& object : engine.scene().objects()) seen.insert(object->instance_id());
         }
         for (const auto& file : json_files(engine.build_list().prefab_dir())) check_prefab(engine, file);
         check_assets(engine);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -51,12 +52,12 @@ std::vector<const SceneObject*> flaps_of(const Scene& scene, const Component& do
     return out;
 }
 
-void check_door_flaps(const Scene& scene, const std::string& file) {
+void check_door_flaps(const Scene& scene, const std::string& file, const std::set<int>& checked_before) {
     const TypeInfo* door_type = Registry::instance().find("DoorMain");
     const FieldInfo* flaps_field = door_type ? door_type->find_field("door_flaps") : nullptr;
     if (!flaps_field) return;
     for (const auto& o : scene.objects()) {
-        if (o->destroyed()) continue;
+        if (o->destroyed() || checked_before.contains(o->instance_id())) continue;
         for (const auto& c : o->all_components()) {
             if (!c->type_info().is_a(*door_type)) continue;
             for (const SceneObject* flap : flaps_of(scene, *c, *flaps_field))
@@ -65,6 +66,92 @@ void check_door_flaps(const Scene& scene, const std::string& file) {
                                   "closed door",
                                   file, object_label(*o), object_label(*flap));
         }
+    }
+}
+
+// What a scene offers to types that find things while running: its live components, on
+// inactive objects too (they may be switched on before they are needed).
+std::vector<const Component*> live_components(const Scene& scene) {
+    std::vector<const Component*> out;
+    for (const auto& o : scene.objects()) {
+        if (o->destroyed()) continue;
+        for (const auto& c : o->all_components())
+            if (c->alive()) out.push_back(c.get());
+    }
+    return out;
+}
+
+// Why the reliance `r` of `c` is not met in this scene (and whether that is an error), or
+// nullopt when it is.
+struct Unmet {
+    bool error = false;
+    std::string key;  // findings with one key are one line
+    std::string text;
+};
+
+std::optional<Unmet> unmet(const Reliance& r, const Component& c, const std::vector<const Component*>& present,
+                           const std::vector<std::string>& build_scenes) {
+    const TypeInfo& type = c.type_info();
+    const auto listed = [&](const std::string& scene) {
+        return std::find(build_scenes.begin(), build_scenes.end(), scene) != build_scenes.end();
+    };
+    switch (r.kind) {
+        case Reliance::Kind::Instance: {
+            const TypeInfo* provider = r.provider();
+            const bool found = std::any_of(present.begin(), present.end(),
+                                           [&](const Component* other) { return other->type_info().is_a(*provider); });
+            if (found) return std::nullopt;
+            return Unmet{false, r.name, fmt::format("uses {}.Instance, and the scene has no {}", r.name, provider->name)};
+        }
+        case Reliance::Kind::Scene:
+            if (listed(r.name)) return std::nullopt;
+            return Unmet{true, r.name, fmt::format("loads the scene '{}', which is not in the build list", r.name)};
+        case Reliance::Kind::SceneField: {
+            const FieldInfo* f = type.find_field(r.name);
+            const json value = f ? f->save(static_cast<const Object*>(&c)) : json();
+            if (!value.is_string() || value.get<std::string>().empty() || listed(value.get<std::string>()))
+                return std::nullopt;
+            const std::string scene = value.get<std::string>();
+            return Unmet{true, r.name + "=" + scene,
+                         fmt::format("has {} '{}', which is not a scene of the build list", r.name, scene)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Each type's reliances the scene does not meet: one line per type and reliance, naming the
+// first object that has the type and how many more do.
+void check_reliances(const Scene& scene, const std::string& file, const std::vector<std::string>& build_scenes,
+                     const std::set<int>& checked_before) {
+    const std::vector<const Component*> present = live_components(scene);
+    struct Finding {
+        Unmet what;
+        std::string type;
+        std::string first;
+        int more = 0;
+    };
+    std::vector<Finding> findings;
+    for (const Component* c : present) {
+        if (checked_before.contains(c->object().instance_id())) continue;
+        const TypeInfo& type = c->type_info();
+        for (const Reliance* r : type.all_reliances()) {
+            auto why = unmet(*r, *c, present, build_scenes);
+            if (!why) continue;
+            const std::string key = type.name + "|" + why->key;
+            auto same = std::find_if(findings.begin(), findings.end(),
+                                     [&](const Finding& f) { return f.type + "|" + f.what.key == key; });
+            if (same != findings.end()) {
+                ++same->more;
+                continue;
+            }
+            findings.push_back({std::move(*why), type.name, object_label(c->object())});
+        }
+    }
+    for (const Finding& f : findings) {
+        const std::string who = fmt::format("{}: {} on '{}'{}", file, f.type, f.first,
+                                            f.more ? fmt::format(" (and {} more)", f.more) : "");
+        if (f.what.error) log::errorf("{} {}", who, f.what.text);
+        else log::warningf("{} {}", who, f.what.text);
     }
 }
 
@@ -99,6 +186,10 @@ void check_build_list(const std::filesystem::path& content_dir) {
                           file.filename().string(), file.stem().string(), path.filename().string());
 }
 
-void check_scene(const Scene& scene, const std::string& file_name) { check_door_flaps(scene, file_name); }
+void check_scene(const Scene& scene, const std::string& file_name, const std::vector<std::string>& build_scenes,
+                 const std::set<int>& checked_before) {
+    check_door_flaps(scene, file_name, checked_before);
+    check_reliances(scene, file_name, build_scenes, checked_before);
+}
 
 }  // namespace nw::cli

@@ -51,6 +51,7 @@ void GameManager::describe(nw::Describe<GameManager>& d) {
     d.private_op("CallInterstital", &GameManager::CallInterstital);
     d.op("OnForestUnlock", &GameManager::OnForestUnlock);
     d.op("OnGraveyardUnlock", &GameManager::OnGraveyardUnlock);
+    d.relies_on_scene("LoadingScreen");  // restart and next level go through it
 }
 
 void GameManager::on_create() {

@@ -7,7 +7,10 @@
 
 namespace nw::game {
 
-void leveltrigger::describe(nw::Describe<leveltrigger>& d) { d.field("playerTag", &leveltrigger::playerTag); }
+void leveltrigger::describe(nw::Describe<leveltrigger>& d) {
+    d.field("playerTag", &leveltrigger::playerTag);
+    d.relies_on_instance<GameManager>();  // the level is completed through it
+}
 
 void leveltrigger::on_trigger_enter(nw::Collider& other) {
     if (other.object().tag() != playerTag) return;

@@ -35,6 +35,7 @@ void AdsManager::describe(nw::Describe<AdsManager>& d) {
     d.op("OnMoreGames", &AdsManager::OnMoreGames);
     d.op("OnRateUs", &AdsManager::OnRateUs);
     d.private_op("LoadNextScn", &AdsManager::LoadNextScn);
+    d.names_scene("nextScntoLoad");
 }
 
 void AdsManager::on_create() {

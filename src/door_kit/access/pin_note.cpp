@@ -12,6 +12,7 @@ void PINNote::describe(nw::Describe<PINNote>& d) {
     d.field("note_phrase", &PINNote::note_phrase);
     d.field("pin_id", &PINNote::pin_id, 0);
     d.field("note_text_component", &PINNote::note_text_component);
+    d.relies_on_instance<LEVEL_pins_handler>();
 }
 
 std::string PINNote::digit_line(const std::string& pin) {

@@ -84,6 +84,7 @@ void PINpad::describe(nw::Describe<PINpad>& d) {
     d.op("WrongDelay", &PINpad::WrongDelay);
     d.op("CorrectDelay", &PINpad::CorrectDelay);
     d.private_op("delayhide", &PINpad::delayhide);
+    d.relies_on_instance<LEVEL_pins_handler>();
 }
 
 void PINpad::on_start() {

@@ -48,6 +48,7 @@ void DoorTriggerClass::describe(nw::Describe<DoorTriggerClass>& d) {
     d.op("PlayerInTrigger", &DoorTriggerClass::PlayerInTrigger);
     d.op("PlayerRayHit", &DoorTriggerClass::PlayerRayHit);
     d.op("PlayerInWhoStaysList", &DoorTriggerClass::PlayerInWhoStaysList);
+    d.relies_on_instance<CommonScript>();  // who the player is
 }
 
 namespace {

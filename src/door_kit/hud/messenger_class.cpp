@@ -27,6 +27,7 @@ void MessengerClass::describe(nw::Describe<MessengerClass>& d) {
     d.op("CreateCanvas", &MessengerClass::CreateCanvas);
     d.op("CreateText", &MessengerClass::CreateText);
     d.op("SetTextPosition", &MessengerClass::SetTextPosition);
+    d.relies_on_instance<CommonScript>();  // its anchors, font and text size
 }
 
 nw::SceneObject* MessengerClass::CreateCanvas() {

@@ -17,6 +17,7 @@ void UseIcon::describe(nw::Describe<UseIcon>& d) {
     d.op("HideUseImage", &UseIcon::HideUseImage);
     d.op("CreateCanvas", &UseIcon::CreateCanvas);
     d.op("CreateImage", &UseIcon::CreateImage);
+    d.relies_on_instance<CommonScript>();  // the icon's anchors
 }
 
 nw::SceneObject* UseIcon::CreateCanvas() {

@@ -140,6 +140,29 @@ public:
         return *this;
     }
 
+    // What the type finds while running rather than through its fields (see Reliance):
+    // `nightward check` warns about a scene that lacks it.
+    //   d.relies_on_instance<CommonScript>();       // uses CommonScript.Instance
+    //   d.relies_on_scene("LoadingScreen");         // loads that scene by name
+    //   d.names_scene("nextScntoLoad");             // the string field names a scene to load
+    template <class U>
+    Describe& relies_on_instance() {
+        Reliance r;
+        r.kind = Reliance::Kind::Instance;
+        r.name = std::string(U::type_name);
+        r.provider = [] { return &type_of<U>(); };
+        info_.relies_on.push_back(std::move(r));
+        return *this;
+    }
+    Describe& relies_on_scene(const char* scene) {
+        info_.relies_on.push_back({Reliance::Kind::Scene, scene, nullptr});
+        return *this;
+    }
+    Describe& names_scene(const char* field) {
+        info_.relies_on.push_back({Reliance::Kind::SceneField, field, nullptr});
+        return *this;
+    }
+
 private:
     // `self` arrives as Object* for objects and components, as Asset* for assets, and as the
     // record itself for records (see FieldInfo).

@@ -37,7 +37,31 @@ std::string op_line(const OpInfo& op, const TypeInfo& owner, const TypeInfo& typ
     return line;
 }
 
+std::string reliance_line(const Reliance& r, const TypeInfo& owner, const TypeInfo& type) {
+    std::string line = "    " + reliance_text(r);
+    if (&owner != &type) line += fmt::format("  [inherited from {}]", owner.name);
+    return line;
+}
+
 }  // namespace
+
+const char* reliance_kind_name(Reliance::Kind kind) {
+    switch (kind) {
+        case Reliance::Kind::Instance: return "instance";
+        case Reliance::Kind::Scene: return "scene";
+        case Reliance::Kind::SceneField: return "scene_field";
+    }
+    return "?";
+}
+
+std::string reliance_text(const Reliance& r) {
+    switch (r.kind) {
+        case Reliance::Kind::Instance: return fmt::format("{}.Instance (a {} in the scene)", r.name, r.name);
+        case Reliance::Kind::Scene: return fmt::format("the scene '{}' in the build list", r.name);
+        case Reliance::Kind::SceneField: return fmt::format("the scene {} names, in the build list", r.name);
+    }
+    return r.name;
+}
 
 OpReach op_reach(const OpInfo& op) {
     if (op.bindable) return OpReach::Bindable;
@@ -69,21 +93,31 @@ std::string describe_type_text(const TypeInfo& type) {
     const auto chain = chain_of(type);
     std::vector<std::string> fields;
     std::vector<std::string> ops;
+    std::vector<std::string> relies;
     for (const TypeInfo* owner : chain) {
         for (const FieldInfo& f : owner->fields) fields.push_back(field_line(f, *owner, type));
         for (const OpInfo& op : owner->ops) ops.push_back(op_line(op, *owner, type));
+        for (const Reliance& r : owner->relies_on) relies.push_back(reliance_line(r, *owner, type));
     }
     out += fields.empty() ? "  fields: none\n" : "  fields:\n";
     for (const auto& line : fields) out += line + "\n";
     out += ops.empty() ? "  operations: none\n" : "  operations:\n";
     for (const auto& line : ops) out += line + "\n";
+    // Only types that find something while running say so.
+    if (!relies.empty()) out += "  relies on:\n";
+    for (const auto& line : relies) out += line + "\n";
     return out;
 }
 
 json describe_type_json(const TypeInfo& type) {
     json fields = json::array();
     json ops = json::array();
+    json relies = json::array();
     for (const TypeInfo* owner : chain_of(type)) {
+        for (const Reliance& r : owner->relies_on) {
+            relies.push_back(
+                {{"kind", reliance_kind_name(r.kind)}, {"name", r.name}, {"inherited_from", owner_json(*owner, type)}});
+        }
         for (const FieldInfo& f : owner->fields)
             fields.push_back({{"name", f.name},
                               {"type", f.type_name},
@@ -102,7 +136,8 @@ json describe_type_json(const TypeInfo& type) {
             {"base", type.base ? json(type.base->name) : json(nullptr)},
             {"creatable", static_cast<bool>(type.create)},
             {"fields", std::move(fields)},
-            {"ops", std::move(ops)}};
+            {"ops", std::move(ops)},
+            {"relies_on", std::move(relies)}};
 }
 
 std::string describe_types_text(const std::vector<const TypeInfo*>& types) {

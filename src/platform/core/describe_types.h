@@ -2,7 +2,7 @@
 // What `nightward describe` prints about registered types: each type's fields (name, type,
 // default, designer setting or run-time state) and operations (argument types, and whether
 // scene data can bind them), its bases' fields and operations included and marked as
-// inherited. As text for people and as JSON for tools; docs/command-line.md gives the shape.
+// inherited, and what it finds while running (Reliance). As text for people and as JSON for tools; docs/command-line.md gives the shape.
 
 #include <string>
 #include <vector>
@@ -27,6 +27,11 @@ const char* op_reach_name(OpReach reach);
 // "component" (including abstract bases such as Component itself), "object" (SceneObject)
 // or "record" (plain data kept in component fields).
 const char* type_kind_name(const TypeInfo& type);
+
+// "instance", "scene", "scene_field"; and a reliance in words
+// ("CommonScript.Instance (a CommonScript in the scene)").
+const char* reliance_kind_name(Reliance::Kind kind);
+std::string reliance_text(const Reliance& r);
 
 std::string describe_type_text(const TypeInfo& type);
 nlohmann::json describe_type_json(const TypeInfo& type);

@@ -84,6 +84,15 @@ std::vector<const OpInfo*> TypeInfo::all_ops() const {
     return out;
 }
 
+std::vector<const Reliance*> TypeInfo::all_reliances() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+    std::vector<const Reliance*> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const Reliance& r : (*it)->relies_on) out.push_back(&r);
+    return out;
+}
+
 void TypeInfo::apply_defaults(void* self) const {
     for (const FieldInfo* f : all_fields()) f->apply_default(self);
 }

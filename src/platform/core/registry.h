@@ -91,6 +91,21 @@ struct FieldInfo {
     std::function<std::optional<std::string>(const void* self, const void* ref_address)> locate;
 };
 
+// Something a type finds while the game runs instead of through a reference field, so the
+// loader cannot check it: `nightward check` looks for it in every scene that has the type, and
+// `nightward describe` lists it.
+struct Reliance {
+    enum class Kind {
+        Instance,   // the class-wide instance of another type (`CommonScript.Instance`)
+        Scene,      // a scene it loads by that name
+        SceneField, // the scene its string field `name` names (empty: none)
+    };
+    Kind kind = Kind::Instance;
+    std::string name;  // Instance: the type's name; Scene: the scene; SceneField: the field
+    // Instance: the type whose component provides it, looked up on first use.
+    const TypeInfo* (*provider)() = nullptr;
+};
+
 struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
@@ -102,6 +117,7 @@ struct TypeInfo {
     std::function<Asset*(AssetLibrary& library, std::string_view name, std::string& problem)> load_asset;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<Reliance> relies_on;
 
     // Looks in this type and its bases.
     const FieldInfo* find_field(std::string_view field_name) const;
@@ -112,6 +128,7 @@ struct TypeInfo {
     // Every field of this type, bases first.
     std::vector<const FieldInfo*> all_fields() const;
     std::vector<const OpInfo*> all_ops() const;
+    std::vector<const Reliance*> all_reliances() const;
     void apply_defaults(void* self) const;
 };
 
