@@ -23,13 +23,13 @@ constexpr std::string_view command = "autoplay";
 
 struct AutoplayOptions {
     std::string mode;
-    int level = 0;
+    std::optional<std::string> level;
     bool all = false;
-    std::string seed;
+    std::optional<std::string> seed;
     std::string store = ":memory:";
     std::string content;
     std::string trace_out;
-    double max_seconds = 300;
+    std::optional<std::string> max_seconds;
 };
 
 // The gameplay scene of a mode, by its name or its number (0 hospital, 1 forest, 2 graveyard).
@@ -42,10 +42,22 @@ std::optional<std::string> mode_scene(const std::string& mode) {
 
 int run_autoplay(const AutoplayOptions& o) {
     unsigned long long seed = 0;
-    if (!o.seed.empty()) {
-        auto [end, ec] = std::from_chars(o.seed.data(), o.seed.data() + o.seed.size(), seed);
-        if (ec != std::errc{} || end != o.seed.data() + o.seed.size())
-            return usage_error(command, fmt::format("--seed must be a whole number from 0 to {}, got '{}'", ULLONG_MAX, o.seed));
+    if (o.seed) {
+        auto parsed = parse_unsigned(command, "--seed", *o.seed);
+        if (!parsed) return exit_usage;
+        seed = *parsed;
+    }
+    int level = 0;  // every level
+    if (o.level) {
+        auto parsed = parse_whole(command, "--level", *o.level, 1, 6);
+        if (!parsed) return exit_usage;
+        level = static_cast<int>(*parsed);
+    }
+    double max_seconds = 300;
+    if (o.max_seconds) {
+        auto parsed = parse_decimal(command, "--max-seconds", *o.max_seconds, 0, false);
+        if (!parsed) return exit_usage;
+        max_seconds = *parsed;
     }
     std::optional<std::string> only_scene;
     if (!o.mode.empty()) {
@@ -53,10 +65,8 @@ int run_autoplay(const AutoplayOptions& o) {
         if (!only_scene)
             return usage_error(command, fmt::format("--mode must be hospital, forest or graveyard (or 0, 1, 2), got '{}'", o.mode));
     }
-    if (o.level != 0 && (o.level < 1 || o.level > 6))
-        return usage_error(command, fmt::format("--level must be 1 to 6, got {}", o.level));
-    if (o.all && (only_scene || o.level != 0)) return usage_error(command, "--all plays every level; leave out --mode and --level");
-    if (!(o.max_seconds > 0)) return usage_error(command, fmt::format("--max-seconds must be above 0, got {}", o.max_seconds));
+    if (o.all && (only_scene || level != 0)) return usage_error(command, "--all plays every level; leave out --mode and --level");
+    if (o.store != ":memory:" && !store_opens(command, o.store)) return exit_usage;
     auto content = resolve_content_dir(o.content, command);
     if (!content) return exit_usage;
 
@@ -84,7 +94,7 @@ int run_autoplay(const AutoplayOptions& o) {
         if (it == by_scene.end()) continue;
         std::vector<const game::LevelLayout*> levels;
         for (const auto& l : it->second)
-            if (o.level == 0 || l.level == o.level) levels.push_back(&l);
+            if (level == 0 || l.level == level) levels.push_back(&l);
         std::sort(levels.begin(), levels.end(), [](auto* a, auto* b) { return a->level < b->level; });
         for (const game::LevelLayout* layout : levels) {
             ++played;
@@ -94,7 +104,7 @@ int run_autoplay(const AutoplayOptions& o) {
                 continue;
             }
             game::Autoplayer bot(engine, *layout);
-            game::AutoplayReport r = bot.play(o.max_seconds);
+            game::AutoplayReport r = bot.play(max_seconds);
             total += r.game_time;
             if (r.success) {
                 fmt::print("autoplay: {}: done in {:.1f} s\n", r.level, r.game_time);

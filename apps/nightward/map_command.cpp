@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -121,10 +122,10 @@ private:
 
 struct MapOptions {
     std::string scene;
-    int level = 0;
+    std::string level;
     std::string out;
     bool route = false;
-    std::string seed;
+    std::optional<std::string> seed;
     std::string content;
 };
 
@@ -260,11 +261,14 @@ int draw_map(const game::LevelLayout& L, const std::vector<Vec3>& route, const s
 
 int run_map(const MapOptions& o) {
     unsigned long long seed = 0;
-    if (!o.seed.empty()) {
-        auto [end, ec] = std::from_chars(o.seed.data(), o.seed.data() + o.seed.size(), seed);
-        if (ec != std::errc{} || end != o.seed.data() + o.seed.size())
-            return usage_error(command, fmt::format("--seed must be a whole number, got '{}'", o.seed));
+    if (o.seed) {
+        auto parsed = parse_unsigned(command, "--seed", *o.seed);
+        if (!parsed) return exit_usage;
+        seed = *parsed;
     }
+    // Which levels a scene has is known once its layouts are read; here only the form.
+    const auto level = parse_whole(command, "--level", o.level, 1, INT_MAX);
+    if (!level) return exit_usage;
     auto content = resolve_content_dir(o.content, command);
     if (!content) return exit_usage;
     std::vector<std::string> problems;
@@ -278,8 +282,8 @@ int run_map(const MapOptions& o) {
     }
     const game::LevelLayout* layout = nullptr;
     for (const auto& l : it->second)
-        if (l.level == o.level) layout = &l;
-    if (!layout) return usage_error(command, fmt::format("scene '{}' has no level {}", o.scene, o.level));
+        if (l.level == *level) layout = &l;
+    if (!layout) return usage_error(command, fmt::format("scene '{}' has no level {}", o.scene, *level));
 
     std::vector<Vec3> route;
     if (o.route) {

@@ -28,14 +28,14 @@ struct PlayArgs {
     std::string scene;
     std::string content;
     std::optional<std::string> store;
-    std::string seed;
+    std::optional<std::string> seed;
     std::string input;
     double fps = 60;
     std::vector<double> screenshot_at;
     std::string out;
     std::string size;
     bool fullscreen = false;
-    std::optional<int> quality;
+    std::optional<std::string> quality;
     std::optional<float> brightness;
 };
 
@@ -55,10 +55,10 @@ int run_play_command(const PlayArgs& a) {
     if (!(a.fps > 0) || !std::isfinite(a.fps))
         return usage_error(command, fmt::format("--fps must be a number above 0, got {}", a.fps));
     o.fps = a.fps;
-    if (!a.seed.empty()) {
-        auto [end, ec] = std::from_chars(a.seed.data(), a.seed.data() + a.seed.size(), o.seed);
-        if (ec != std::errc{} || end != a.seed.data() + a.seed.size())
-            return usage_error(command, fmt::format("--seed must be a whole number from 0 to {}, got '{}'", ULLONG_MAX, a.seed));
+    if (a.seed) {
+        auto seed = parse_unsigned(command, "--seed", *a.seed);
+        if (!seed) return exit_usage;
+        o.seed = *seed;
     }
     for (double s : a.screenshot_at)
         if (!(s >= 0) || !std::isfinite(s) || s * a.fps > INT_MAX)
@@ -75,9 +75,11 @@ int run_play_command(const PlayArgs& a) {
     }
     if (!a.size.empty() && !parse_size(a.size, o.width, o.height))
         return usage_error(command, fmt::format("--size must be WIDTHxHEIGHT (64 to 16384 each), got '{}'", a.size));
-    if (a.quality && (*a.quality < 0 || *a.quality > 2))
-        return usage_error(command, fmt::format("--quality must be 0, 1 or 2, got {}", *a.quality));
-    o.quality = a.quality;
+    if (a.quality) {
+        auto quality = parse_whole(command, "--quality", *a.quality, 0, 2);
+        if (!quality) return exit_usage;
+        o.quality = static_cast<int>(*quality);
+    }
     if (a.brightness && !(*a.brightness >= 0.5f && *a.brightness <= 2.5f))
         return usage_error(command, fmt::format("--brightness must be from 0.5 to 2.5, got {}", *a.brightness));
     o.brightness = a.brightness;

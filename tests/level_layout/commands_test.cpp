@@ -79,9 +79,16 @@ TEST_F(LevelCommands, BadArgumentsGetOneLine) {
         {{"map", "--scene", "GamePlayHospital", "--level", "9", "--out", out}, 2, "has no level 9"},
         {{"map", "--scene", "GamePlayHospital", "--level", "1", "--out", (tmp / "no" / "x.png").string()}, 1, "writing"},
         {{"autoplay", "--mode", "moon"}, 2, "--mode must be hospital, forest or graveyard"},
-        {{"autoplay", "--level", "7"}, 2, "--level must be 1 to 6"},
+        {{"autoplay", "--level", "7"}, 2, "--level must be a whole number from 1 to 6, got '7'"},
+        {{"autoplay", "--level", "0x3"}, 2, "--level must be a whole number from 1 to 6, got '0x3'"},
+        {{"autoplay", "--max-seconds", "inf"}, 2, "--max-seconds must be a number above 0"},
+        {{"autoplay", "--store", (tmp / "no" / "store.db").string()}, 2, "cannot be opened or created"},
+        {{"map", "--scene", "GamePlayHospital", "--level", "0x1", "--out", out}, 2,
+         "--level must be a whole number from 1 to 2147483647, got '0x1'"},
+        {{"map", "--scene", "GamePlayHospital", "--level", "1", "--seed", "", "--out", out}, 2, "--seed must be a whole number"},
         {{"autoplay", "--all", "--mode", "hospital"}, 2, "--all plays every level"},
         {{"autoplay", "--seed", "x3"}, 2, "--seed must be a whole number"},
+        {{"autoplay", "--seed", ""}, 2, "--seed must be a whole number"},
     };
     for (const BadArgs& c : cases) {
         std::vector<std::string> args = c.args;
