@@ -3,43 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-extern char** environ;
+#include "e2e/sim_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-
-struct SimRun {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-json read_json(const fs::path& file) {
-    std::ifstream in(file);
-    return json::parse(in, nullptr, false);
-}
+using nw::test::read_json;
+using nw::test::SimRun;
 
 class AdsRuns : public ::testing::Test {
 protected:
@@ -52,30 +28,7 @@ protected:
     void TearDown() override { fs::remove_all(tmp); }
 
     // `nightward sim` on the shipped content, stdout and stderr captured in files.
-    SimRun sim(std::vector<std::string> args) const {
-        std::vector<std::string> argv_strings{NW_BINARY, "sim", "--content", NW_CONTENT_DIR};
-        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& s : argv_strings) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        const fs::path out = tmp / "out.txt", err = tmp / "err.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        SimRun r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = read_text(out);
-        r.err = read_text(err);
-        return r;
-    }
+    SimRun sim(const std::vector<std::string>& args) const { return nw::test::run_sim(args, tmp); }
 
     // The scene of each snapshot written to `file`.
     static std::vector<std::string> scenes_of(const fs::path& file) {
