@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/avatar_selection.h"
+#include "game_flow/hint_canvas.h"
 #include "game_flow/stored_progress.h"
 #include "monetisation/ads_manager.h"
 #include "platform/core/log.h"
@@ -198,6 +199,31 @@ TEST(AvatarSelection, AClosedVideoOrNoFillPaysNothing) {
         EXPECT_EQ(s.counter("Warden"), 10);
         EXPECT_EQ(s.owned("Warden"), 0);
     }
+}
+
+TEST(AvatarSelection, OneWatchedVideoPaysTheShopAndAnOpenHintScreenAlike) {
+    Shop s(0);
+    s.shop->RightKey();  // Warden: counter 10
+    // A hint screen of two hints, opened (it shows the first) while the shop is up.
+    SceneObject* screen = s.scene.create_object("hints");
+    screen->set_active(false);
+    auto* hints = screen->add_component<HintCanvas>();
+    hints->TaskStatusText = s.text("status");
+    hints->hintBtn = s.scene.create_object("hint button");
+    hints->totalTask = 2;
+    for (const char* name : {"hint 1", "hint 2"}) {
+        SceneObject* entry = s.scene.create_object(name);
+        entry->set_active(false);
+        hints->hintTextString.emplace_back(entry);
+    }
+    screen->set_active(true);
+    ASSERT_TRUE(hints->hintTextString[0]->active_self());
+    ASSERT_FALSE(hints->hintTextString[1]->active_self());
+
+    s.watch_video();
+    EXPECT_EQ(s.counter("Warden"), 9) << "the shop counted the video";
+    EXPECT_TRUE(hints->hintTextString[1]->active_self()) << "and the hint screen showed its next hint";
+    EXPECT_EQ(s.capture.count(LogLevel::Info, "Closed rewarded from: house -> Completed True"), 1);
 }
 
 }  // namespace
