@@ -59,7 +59,7 @@ std::string next_after_start_up() {
 
 TEST_F(AdsRuns, AFirstRunAsksForConsentYesMovesOnFiveSecondsLaterAndTheNextRunDoesNotAsk) {
     const std::string next = next_after_start_up();
-    ASSERT_FALSE(next.empty());
+    ASSERT_EQ(next, "MainMenu") << "the start-up scene leads to the main menu";
     const std::string store = (tmp / "progress.db").string();
     const fs::path input = tmp / "yes.json";
     std::ofstream(input) << R"({ "events": [ { "frame": 30, "click": "consent/panel/yes" } ] })";
@@ -110,10 +110,12 @@ json shop_fields(const json& snapshot) {
 }
 
 TEST_F(AdsRuns, TenWatchedVideosUnlockAnAvatarInTheShop) {
-    ASSERT_EQ(next_after_start_up(), "AvatarShop");
+    ASSERT_EQ(next_after_start_up(), "MainMenu");
     const fs::path input = tmp / "videos.json";
     {
+        // Consent at frame 10 reaches the menu at 310; its Avatars button opens the shop.
         json events = json::array({{{"frame", 10}, {"click", "consent/panel/yes"}},
+                                   {{"frame", 320}, {"click", "menu/panel/avatars"}},
                                    {{"frame", 330}, {"click", "shop/right"}}});
         for (int i = 0; i < 10; ++i) events.push_back({{"frame", 340 + 40 * i}, {"click", "shop/unlock"}});
         std::ofstream(input) << json{{"events", events}}.dump();
@@ -143,6 +145,7 @@ TEST_F(AdsRuns, WithoutFillTheShopStillLetsThePlayerGoOn) {
     const fs::path input = tmp / "nofill.json";
     std::ofstream(input) << R"({ "events": [
         { "frame": 10, "click": "consent/panel/no" },
+        { "frame": 320, "click": "menu/panel/avatars" },
         { "frame": 330, "click": "shop/right" },
         { "frame": 340, "click": "shop/unlock" },
         { "frame": 345, "click": "shop/left" },
@@ -158,7 +161,7 @@ TEST_F(AdsRuns, WithoutFillTheShopStillLetsThePlayerGoOn) {
     for (const json& t : doc["snapshots"][0]["screen"]["boxes"])
         box = box || t["text"] == "Video Not Avaiable!\n Try again later";
     EXPECT_TRUE(box) << "the facade says there is no video";
-    EXPECT_EQ(doc["snapshots"][1]["scene"], "Demo") << "the first avatar is owned and goes on to play";
+    EXPECT_EQ(doc["snapshots"][1]["scene"], "LevelSelection") << "the first avatar is owned and goes on to play";
 }
 
 }  // namespace
