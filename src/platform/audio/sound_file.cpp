@@ -1,9 +1,16 @@
 #include "platform/audio/sound_file.h"
 
-#include <sndfile.h>
+#include <SDL_audio.h>
+#include <SDL_rwops.h>
+// Declarations only: libstb holds the decoder itself.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 #include <fmt/format.h>
@@ -58,39 +65,107 @@ bool is_plain_relative_path(std::string_view path) {
     }
 }
 
-bool read(const std::filesystem::path& file, std::string_view shown_as, Decoded& out,
-          const std::function<void(std::string_view)>& report) {
-    out = Decoded{};
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> handle(sf_open(file.c_str(), SFM_READ, &info), &sf_close);
-    if (!handle) {
-        report(fmt::format("cannot read sound file '{}': {}", shown_as, sf_strerror(nullptr)));
+namespace {
+
+// Ogg Vorbis files start with "OggS"; everything else is handed to SDL's WAV reader.
+bool is_ogg(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, 4) && std::memcmp(magic, "OggS", 4) == 0;
+}
+
+bool read_ogg(const std::filesystem::path& file, std::string_view shown_as, Decoded& out,
+              const std::function<void(std::string_view)>& report) {
+    int error = 0;
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> v(stb_vorbis_open_filename(file.c_str(), &error, nullptr),
+                                                         &stb_vorbis_close);
+    if (!v) {
+        report(fmt::format("cannot read sound file '{}': not a readable Ogg Vorbis file", shown_as));
         return false;
     }
-    if (info.channels < 1 || info.channels > 2) {
-        report(fmt::format("sound file '{}' has {} channels; only mono and stereo play", shown_as, info.channels));
-        return false;
-    }
-    if (info.samplerate <= 0 || info.frames <= 0) {
-        report(fmt::format("sound file '{}' holds no sound", shown_as));
-        return false;
-    }
-    if (static_cast<double>(info.frames) / info.samplerate > longest_seconds) {
+    const stb_vorbis_info info = stb_vorbis_get_info(v.get());
+    out.channels = info.channels;
+    out.sample_rate = static_cast<int>(info.sample_rate);
+    const unsigned frames = stb_vorbis_stream_length_in_samples(v.get());
+    // Refused before decoding: a long recording is never held in memory only to be dropped.
+    if (out.channels < 1 || out.channels > 2 || out.sample_rate <= 0) return true;  // the caller says why
+    if (static_cast<double>(frames) / out.sample_rate > longest_seconds) {
         report(fmt::format("sound file '{}' is longer than {} seconds", shown_as, longest_seconds));
         return false;
     }
-    out.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(handle.get(), out.samples.data(), info.frames);
-    if (got <= 0) {
-        report(fmt::format("cannot decode sound file '{}': {}", shown_as, sf_strerror(handle.get())));
+    std::vector<short> pcm(static_cast<size_t>(frames) * static_cast<size_t>(out.channels));
+    const int got = stb_vorbis_get_samples_short_interleaved(v.get(), out.channels, pcm.data(), static_cast<int>(pcm.size()));
+    out.samples.resize(static_cast<size_t>(std::max(got, 0)) * static_cast<size_t>(out.channels));
+    for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    return true;
+}
+
+bool read_wav(const std::filesystem::path& file, std::string_view shown_as, Decoded& out,
+              const std::function<void(std::string_view)>& report) {
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+        report(fmt::format("cannot read sound file '{}': {}", shown_as, SDL_GetError()));
+        return false;
+    }
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, &SDL_FreeWAV);
+    out.channels = spec.channels;
+    out.sample_rate = spec.freq;
+    if (spec.channels < 1 || spec.channels > 2) return true;  // refused by the caller, with its reason
+    // Whatever the file's sample format, the samples become 32-bit floats.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
+        report(fmt::format("cannot decode sound file '{}': {}", shown_as, SDL_GetError()));
+        return false;
+    }
+    std::vector<Uint8> buffer(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(buffer.data(), data, length);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        report(fmt::format("cannot decode sound file '{}': {}", shown_as, SDL_GetError()));
+        return false;
+    }
+    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
+    out.samples.resize(bytes / sizeof(float));
+    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+bool read(const std::filesystem::path& file, std::string_view shown_as, Decoded& out,
+          const std::function<void(std::string_view)>& report) {
+    out = Decoded{};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        report(fmt::format("cannot read sound file '{}': no such file", shown_as));
+        return false;
+    }
+    if (!(is_ogg(file) ? read_ogg(file, shown_as, out, report) : read_wav(file, shown_as, out, report))) {
         out = Decoded{};
         return false;
     }
-    out.samples.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+    if (out.channels < 1 || out.channels > 2) {
+        report(fmt::format("sound file '{}' has {} channels; only mono and stereo play", shown_as, out.channels));
+        out = Decoded{};
+        return false;
+    }
+    const size_t frames = out.samples.size() / static_cast<size_t>(out.channels);
+    if (out.sample_rate <= 0 || frames == 0) {
+        report(fmt::format("sound file '{}' holds no sound", shown_as));
+        out = Decoded{};
+        return false;
+    }
+    if (static_cast<double>(frames) / out.sample_rate > longest_seconds) {
+        report(fmt::format("sound file '{}' is longer than {} seconds", shown_as, longest_seconds));
+        out = Decoded{};
+        return false;
+    }
+    out.samples.resize(frames * static_cast<size_t>(out.channels));
     for (float& s : out.samples)
         if (!std::isfinite(s)) s = 0;  // float files can hold them; a voice must not
-    out.sample_rate = info.samplerate;
-    out.channels = info.channels;
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Sound files named by sound assets ("file": "sounds/door_creak.wav"): a plain relative path
-// under the content folder, read with libsndfile (WAV, and the other formats it knows).
+// under the content folder: WAV (read with SDL's WAV reader, any of its sample formats) or Ogg
+// Vorbis (stb_vorbis), told apart by the file's first bytes. Both are permissively licensed,
+// as what ships on a phone must be.
 
 #include <filesystem>
 #include <functional>

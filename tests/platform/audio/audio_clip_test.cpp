@@ -2,7 +2,6 @@
 // fades, the same noise every time), and bad asset data, each problem an error line.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +29,35 @@ struct SoundContent {
     }
 };
 
+// A PCM WAV file: 16-bit samples (from floats, -1 to 1) or 8-bit unsigned ones.
+void write_wav(const std::filesystem::path& path, int rate, int channels, int bits, const std::vector<float>& samples) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(samples.size()) * static_cast<uint32_t>(bits / 8);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * bits / 8));
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(static_cast<uint16_t>(bits));
+    out.write("data", 4);
+    u32(bytes);
+    for (float f : samples) {
+        if (bits == 16) {
+            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767))));
+        } else {
+            const auto b = static_cast<uint8_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 127 + 128));
+            out.write(reinterpret_cast<const char*>(&b), 1);
+        }
+    }
+}
+
 float peak_of(const AudioClip& clip) {
     float peak = 0;
     for (float s : clip.samples()) peak = std::max(peak, std::fabs(s));
@@ -45,15 +73,7 @@ TEST(AudioClipFile, AWavFileReadsBackWithItsLength) {
         written[2 * i] = static_cast<float>(i) / frames - 0.5f;
         written[2 * i + 1] = -written[2 * i];
     }
-    std::filesystem::create_directories(content.dir / "sounds");
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* out = sf_open((content.dir / "sounds/knock.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
-    ASSERT_EQ(sf_writef_float(out, written.data(), frames), frames);
-    sf_close(out);
+    write_wav(content.dir / "sounds/knock.wav", rate, 2, 16, written);
     content.asset("knock", R"({"file": "sounds/knock.wav"})");
 
     CaptureSink capture;
@@ -67,6 +87,42 @@ TEST(AudioClipFile, AWavFileReadsBackWithItsLength) {
     ASSERT_EQ(clip->samples().size(), written.size());
     for (size_t i : {size_t{0}, size_t{1}, size_t{5001}, written.size() - 1})
         EXPECT_NEAR(clip->samples()[i], written[i], 1.0f / 16384) << "sample " << i << " within 16-bit rounding";
+}
+
+TEST(AudioClipFile, AnEightBitWavFileReadsBackAsFloats) {
+    SoundContent content;
+    const std::vector<float> written = {0, 0.5f, -0.5f, 1, -1};
+    write_wav(content.dir / "sounds/tick.wav", 8000, 1, 8, written);
+    content.asset("tick", R"({"file": "sounds/tick.wav"})");
+    CaptureSink capture;
+    AudioClip* clip = content.library.get<AudioClip>("tick");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sample_rate(), 8000);
+    ASSERT_EQ(clip->samples().size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) EXPECT_NEAR(clip->samples()[i], written[i], 1.0f / 64) << i;
+}
+
+TEST(AudioClipFile, AnOggVorbisFileDecodesToItsChannelsAndLength) {
+    // tests/data/sounds/left_tone.ogg: 0.25 s at 22050 Hz, a 440 Hz sine at 0.5 on the left,
+    // silence on the right (made with oggenc from a generated WAV file).
+    SoundContent content;
+    std::filesystem::create_directories(content.dir / "sounds");
+    std::filesystem::copy_file(NW_TEST_DATA_DIR "/sounds/left_tone.ogg", content.dir / "sounds/tone.ogg");
+    content.asset("tone", R"({"file": "sounds/tone.ogg"})");
+    CaptureSink capture;
+    AudioClip* clip = content.library.get<AudioClip>("tone");
+    ASSERT_NE(clip, nullptr) << (capture.lines().empty() ? "" : capture.lines().front().text);
+    EXPECT_EQ(capture.count(LogLevel::Error), 0);
+    EXPECT_EQ(clip->sample_rate(), 22050);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_NEAR(clip->length(), 0.25f, 0.01f);
+    float left = 0, right = 0;
+    for (size_t i = 0; i + 1 < clip->samples().size(); i += 2) {
+        left = std::max(left, std::fabs(clip->samples()[i]));
+        right = std::max(right, std::fabs(clip->samples()[i + 1]));
+    }
+    EXPECT_NEAR(left, 0.5f, 0.05f) << "a lossy code, but the loudness holds";
+    EXPECT_LT(right, 0.02f);
 }
 
 TEST(AudioClipTone, LengthPeakAndFades) {
@@ -116,6 +172,8 @@ TEST(AudioClipData, EachProblemIsAnErrorLine) {
         {R"({"file": 3})", "expected a sound file path", false},
         {R"({"file": "sounds/missing.wav"})", "cannot read sound file 'sounds/missing.wav'", false},
         {R"({"file": "sounds/words.wav"})", "cannot read sound file 'sounds/words.wav'", false},
+        {R"({"file": "sounds/broken.ogg"})", "cannot read sound file 'sounds/broken.ogg': not a readable Ogg Vorbis", false},
+        {R"({"file": "sounds/three.wav"})", "has 3 channels; only mono and stereo play", false},
         {R"({"file": "sounds/words.wav", "generate": {}})", "either \"file\" or \"generate\"", false},
         {R"({"generate": "loud"})", "expected a tone", false},
         {R"({"generate": {"wave": "saw"}})", "'saw' is not a value of Waveform", true},
@@ -127,6 +185,8 @@ TEST(AudioClipData, EachProblemIsAnErrorLine) {
     };
     SoundContent content;
     SoundContent::write(content.dir / "sounds/words.wav", "not a sound at all");
+    SoundContent::write(content.dir / "sounds/broken.ogg", "OggS and then nothing a decoder can use");
+    write_wav(content.dir / "sounds/three.wav", 8000, 3, 16, std::vector<float>(300, 0.1f));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.json);
