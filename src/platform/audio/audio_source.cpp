@@ -18,6 +18,7 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("loop", &AudioSource::loop, false);
     d.field("play_on_awake", &AudioSource::play_on_awake, true);
     d.field("mute", &AudioSource::mute, false);
+    d.field("music", &AudioSource::music, false);
     d.state("playing", &AudioSource::playing_, false);
     d.state("time", &AudioSource::time_, 0.0f);
     d.op("Play", &AudioSource::Play);

@@ -31,6 +31,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool play_on_awake = true; // play the clip whenever the source is enabled
     bool mute = false;
+    bool music = false;        // background music: the player's music volume applies, not the effects one
 
     ~AudioSource() override;
 

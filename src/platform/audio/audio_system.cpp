@@ -63,7 +63,12 @@ float AudioSystem::gain_of(const AudioSource& source) const {
             gain *= (1 - blend) + blend * distance_attenuation(d);
         }
     }
-    return clamp01(gain);
+    return clamp01(gain * player_volume(source.music));
+}
+
+void AudioSystem::set_player_volumes(float music, float effects) {
+    music_volume_ = std::isfinite(music) ? clamp01(music) : 1.0f;
+    effects_volume_ = std::isfinite(effects) ? clamp01(effects) : 1.0f;
 }
 
 // [SECTION] the frame

@@ -11,7 +11,9 @@
 // Gain of a voice: source volume x one-shot scale x listener volume, 0 while muted; with a
 // spatial blend b it is multiplied by (1 - b) + b x attenuation(distance to the listener),
 // where attenuation is 1 within 1 m and 1 / distance beyond. Without a listener, distance
-// plays no part.
+// plays no part. Last comes the player's own volume (the window's settings, 1 unless set):
+// the music volume for sources marked `music`, the effects volume for every other sound. The
+// game's own volume controls (the engine's audio volume, a source's volume) never touch it.
 
 #include <memory>
 #include <string>
@@ -53,6 +55,10 @@ public:
     // "sounds": the sounds started since the last snapshot; "sounds_dropped": how many more.
     void add_to_snapshot(nlohmann::json& snapshot) override;
 
+    // The player's music and effects volumes, each clamped to 0 to 1 (not a number is 1).
+    void set_player_volumes(float music, float effects);
+    float player_volume(bool music) const { return music ? music_volume_ : effects_volume_; }
+
     // The listener heard from, or nullptr.
     AudioListener* listener() const;
     // The gain of `source`'s voices before a one-shot's scale, 0 to 1.
@@ -77,6 +83,8 @@ private:
     std::vector<Ref<AudioListener>> listeners_;  // enabled ones, in the order they were enabled
     std::vector<SoundEvent> sounds_;
     long long dropped_sounds_ = 0;
+    float music_volume_ = 1;
+    float effects_volume_ = 1;
 };
 
 }  // namespace nw

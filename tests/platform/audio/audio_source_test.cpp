@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audio_rig.h"
 #include "platform/core/log.h"
 #include "platform/scenes/scene_loader.h"
@@ -228,6 +230,37 @@ TEST(AudioGain, CombinesVolumeListenerVolumeMuteAndDistance) {
         source->Play();
         rig.engine.run_frames(1);
         EXPECT_NEAR(source->audible_volume(), c.heard, 1e-5f);
+    }
+}
+
+TEST(AudioGain, ThePlayersMusicAndEffectsVolumesEachReachTheirOwnSoundsWhilePlaying) {
+    struct Case {
+        const char* why;
+        bool music;
+        float music_volume, effects_volume, game_volume;
+        float heard;  // of a source at volume 0.8
+    };
+    const Case cases[] = {
+        {"music follows the music volume", true, 0.5f, 0.1f, 1, 0.4f},
+        {"an effect follows the effects volume", false, 0.1f, 0.25f, 1, 0.2f},
+        {"on top of the game's own volume", true, 0.5f, 1, 0.5f, 0.2f},
+        {"silenced music", true, 0, 1, 1, 0},
+        {"above 1 is 1", false, 1, 3, 1, 0.8f},
+        {"not a number is 1", true, std::nanf(""), 1, 1, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        AudioRig rig;
+        rig.engine.set_audio_volume(c.game_volume);
+        AudioSource* source = rig.source("speaker", rig.tone("moan", 5));
+        source->volume = 0.8f;
+        source->music = c.music;
+        source->Play();
+        rig.engine.run_frames(1);
+        EXPECT_NEAR(source->audible_volume(), 0.8f * c.game_volume, 1e-5f) << "before the player's volumes";
+        rig.audio->set_player_volumes(c.music_volume, c.effects_volume);
+        rig.engine.run_frames(1);
+        EXPECT_NEAR(source->audible_volume(), c.heard, 1e-5f) << "what the output is told";
     }
 }
 
