@@ -11,6 +11,7 @@
 
 #include "frontend/gl_window.h"
 #include "frontend/input_mapper.h"
+#include "frontend/openal_backend.h"
 #include "frontend/player_settings.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/scene_view.h"
@@ -59,6 +60,8 @@ public:
         settings_.clamp_all();
         input_.set_settings(settings_);
         if (!scene_.init(window_.is_es(), engine_.assets().dir(), error)) return false;
+        if (o_.screenshot_at.empty()) start_sound();
+        apply_volumes();
         if (!ui_.init(window_.is_es(), error)) return false;
         engine_.add_service(std::make_unique<DrawStep>([this](Scene& s) { draw(s); }));
         return true;
@@ -72,6 +75,9 @@ public:
         const QualityProfile quality = quality_profile(engine_.quality_level());
         build_scene_view(scene, settings, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f, quality, view_);
         scene_.draw(view_, w, h, quality, settings_.brightness);
+        // Without a listener in the scene, sounds are heard from where the camera is.
+        if (AudioSystem* audio = engine_.service<AudioSystem>(); sound_ && audio && !audio->listener())
+            sound_->set_listener(view_.camera.position, view_.camera.rotation);
         UiDrawState state;
         state.pressed_object = input_.pressed_object();
         if (input_.touch_seen())
@@ -151,6 +157,27 @@ public:
     }
 
 private:
+    // A person hears the game: the audio system's output becomes OpenAL on the sound device.
+    // Screenshot runs (and machines without sound) keep the silent output.
+    void start_sound() {
+        std::string error;
+        auto backend = OpenAlBackend::open(error);
+        if (!backend) {
+            log::warningf("No sound: {}; the game plays silent", error);
+            return;
+        }
+        sound_ = backend.get();
+        // Before the scene starts, so no source has a voice on the silent output yet.
+        if (AudioSystem* old = engine_.service<AudioSystem>()) engine_.remove_service(old);
+        engine_.add_service(std::make_unique<AudioSystem>(std::move(backend)));
+    }
+
+    // The player's music and effects volumes, on whichever output plays.
+    void apply_volumes() {
+        if (AudioSystem* audio = engine_.service<AudioSystem>())
+            audio->set_player_volumes(settings_.music_volume, settings_.effects_volume);
+    }
+
     void set_background(bool background) {
         if (background == paused_) return;
         paused_ = background;
@@ -195,6 +222,7 @@ private:
     SceneRenderer scene_;
     UiRenderer ui_;
     TestAdsOverlay ads_;
+    OpenAlBackend* sound_ = nullptr;  // owned by the audio system, when there is sound
     SceneView view_;
     bool paused_ = false;
     bool quit_ = false;
