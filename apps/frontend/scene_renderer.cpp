@@ -81,7 +81,10 @@ void main() {
                 }
             }
             float diffuse = max(dot(n, l), 0.0);
-            float spec = pow(max(dot(n, normalize(l + to_eye)), 0.0), 32.0) * 0.15;
+            // x^32 by squaring: a general pow costs a software renderer far more.
+            float h = max(dot(n, normalize(l + to_eye)), 0.0);
+            h *= h; h *= h; h *= h; h *= h; h *= h;
+            float spec = h * 0.15;
             light += u_light_color[i].rgb * reach * (diffuse + spec * step(0.0, diffuse));
         }
         color *= light;
@@ -91,7 +94,7 @@ void main() {
         float visible = exp(-u_fog.a * length(u_camera - v_world));
         color = mix(u_fog.rgb, color, visible);
     }
-    color = pow(max(color, vec3(0.0)), vec3(1.0 / u_brightness));
+    if (u_brightness != 1.0) color = pow(max(color, vec3(0.0)), vec3(1.0 / u_brightness));
     o_color = vec4(color, base.a);
 }
 )";
