@@ -52,7 +52,8 @@ void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char*
         state.SkipWithError("the scene or the renderer could not start");
         return;
     }
-    auto timeline = nw::Timeline::load_file(std::string(NW_CONTENT_DIR) + "/input/" + input);
+    std::optional<nw::Timeline> timeline;
+    if (*input) timeline = nw::Timeline::load_file(std::string(NW_CONTENT_DIR) + "/input/" + input);
     if (timeline) engine.set_timeline(&*timeline);
     nw::frontend::SceneView view;
     const auto profile = nw::frontend::quality_profile(quality);
@@ -75,6 +76,8 @@ void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char*
 
 BENCHMARK_CAPTURE(BM_WindowFrame, Corridor, "Corridor", "corridor.json")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WindowFrame, Archive, "Archive", "archive.json")->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The biggest scene of the build: a whole mode's six levels.
+BENCHMARK_CAPTURE(BM_WindowFrame, Forest, "GamePlayForest", "")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
