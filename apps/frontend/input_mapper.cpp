@@ -70,6 +70,8 @@ TouchControls* InputMapper::touch_controls() const {
 
 bool InputMapper::wants_relative_mouse() const {
     if (overlay_active_ && overlay_active_()) return false;
+    // A paused game (frozen clock) shows its screen: the pointer is free to click it.
+    if (engine_.clock().time_scale() == 0) return false;
     return engine_.input().cursor_lock == Input::CursorLock::Locked && !pointer_freed_;
 }
 
@@ -105,7 +107,9 @@ bool InputMapper::handle(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            if (wants_relative_mouse()) {
+            if (overlay_pressed_) {
+                if (overlay_drag_) overlay_drag_({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            } else if (wants_relative_mouse()) {
                 mouse_motion_ += Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
             } else if (dragging_slider_ && ui) {
                 ui->tap({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
@@ -117,7 +121,11 @@ bool InputMapper::handle(const SDL_Event& e) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             if (e.button.button == SDL_BUTTON_LEFT) {
-                if (down && !wants_relative_mouse() && overlay_tap_ && overlay_tap_(at)) return true;
+                if (!down) overlay_pressed_ = false;
+                if (down && !wants_relative_mouse() && overlay_tap_ && overlay_tap_(at)) {
+                    overlay_pressed_ = true;
+                    return true;
+                }
                 if (!wants_relative_mouse() && down && ui) {
                     SceneObject* hit = ui->raycast(at);
                     pressed_object_ = hit ? hit->instance_id() : 0;
@@ -213,7 +221,7 @@ void InputMapper::finger_down(SDL_FingerID id, Vec2 at) {
     const Vec2 f{at.x / w, 1 - at.y / h};
     const float dx = (f.x - touch_pause_center.x) * w / h, dy = f.y - touch_pause_center.y;
     if (overlay_tap_ && overlay_tap_(at)) {
-        state.role = Finger::None;
+        state.role = Finger::Overlay;
     } else if (ui_hit(at)) {
         state.role = Finger::Ui;
         auto* ui = engine_.service<UiSystem>();
@@ -242,6 +250,7 @@ void InputMapper::finger_motion(SDL_FingerID id, Vec2 at) {
     TouchControls* t = touch_controls();
     if (state.role == Finger::Stick && t) t->stick_at(at);
     if (state.role == Finger::Look) look_drag_ += at - state.last;
+    if (state.role == Finger::Overlay && overlay_drag_) overlay_drag_(at);
     if (state.role == Finger::Ui) {
         auto* ui = engine_.service<UiSystem>();
         SceneObject* hit = ui ? ui->raycast(at) : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // InputMapper: SDL's events turned into what the game reads from the input layer.
 //   keyboard  keys by name (W, A, Alpha1, Space, ...); "Fire2" also on E, "Cancel" on Escape
-//   mouse     while the game locks the cursor: relative motion feeds "Mouse X" / "Mouse Y"
+//   mouse     while the game locks the cursor (and is not paused: a frozen clock frees the
+//             pointer for the pause screen): relative motion feeds "Mouse X" / "Mouse Y"
 //             (times the player's look sensitivity, y inverted when asked); left button
 //             "Fire1", right button "Fire2". While the cursor is free (or Tab frees it), a
 //             left click taps the user interface where it lands, as the headless `tap` does.
@@ -46,11 +47,14 @@ public:
     ~InputMapper();
 
     void set_settings(const PlayerSettings& settings) { settings_ = settings; }
-    // A layer over the game (the test ads): while `active` says so the pointer is free, and
-    // every tap and click goes to `tap` first.
-    void set_overlay(std::function<bool(Vec2)> tap, std::function<bool()> active) {
+    // A layer over the game (the test ads, the settings screen): while `active` says so the
+    // pointer is free, and every tap and click goes to `tap` first. A press that `tap` took
+    // hands its moves to `drag` until it lifts (a slider held and pulled).
+    void set_overlay(std::function<bool(Vec2)> tap, std::function<bool()> active,
+                     std::function<void(Vec2)> drag = {}) {
         overlay_tap_ = std::move(tap);
         overlay_active_ = std::move(active);
+        overlay_drag_ = std::move(drag);
     }
     // Returns true when the event was used.
     bool handle(const SDL_Event& event);
@@ -73,7 +77,7 @@ public:
     static constexpr float stick_dead_zone = 0.15f;
 
 private:
-    enum class Finger { Ui, Stick, Look, Use, Pause, None };
+    enum class Finger { Ui, Stick, Look, Use, Pause, Overlay, None };
     struct FingerState {
         Finger role = Finger::None;
         Vec2 last;
@@ -99,6 +103,7 @@ private:
     bool mouse_left_ = false, pad_x_ = false;
     int pressed_object_ = 0;
     bool dragging_slider_ = false;
+    bool overlay_pressed_ = false;  // the mouse's left button went down on the overlay
     bool touch_seen_ = false;
     std::map<SDL_FingerID, FingerState> fingers_;
     struct DesignedLayout {
@@ -111,6 +116,7 @@ private:
     _SDL_GameController* pad_ = nullptr;
     std::function<bool(Vec2)> overlay_tap_;
     std::function<bool()> overlay_active_;
+    std::function<void(Vec2)> overlay_drag_;
 };
 
 }  // namespace nw::frontend

@@ -99,16 +99,18 @@ TEST_F(InputMapperTest, KeysReachTheirNamesAndTheNamedAxes) {
 TEST_F(InputMapperTest, MouseMotionLooksOnlyWhileTheCursorIsLocked) {
     struct Case {
         bool locked;
+        bool paused;  // the game's clock frozen, as its pause screen does
         bool invert;
         float sensitivity_x;
         float expected_x, expected_y;
         const char* why;
     } cases[] = {
-        {true, false, 1, 40 * InputMapper::mouse_axis_per_pixel, 20 * InputMapper::mouse_axis_per_pixel,
+        {true, false, false, 1, 40 * InputMapper::mouse_axis_per_pixel, 20 * InputMapper::mouse_axis_per_pixel,
          "two motions add up; moving the mouse up looks up"},
-        {true, true, 2, 80 * InputMapper::mouse_axis_per_pixel, -20 * InputMapper::mouse_axis_per_pixel,
+        {true, false, true, 2, 80 * InputMapper::mouse_axis_per_pixel, -20 * InputMapper::mouse_axis_per_pixel,
          "sensitivity scales x, invert flips y"},
-        {false, false, 1, 0, 0, "a free cursor points, it does not look"},
+        {false, false, false, 1, 0, 0, "a free cursor points, it does not look"},
+        {true, true, false, 1, 0, 0, "a paused game frees the pointer for its screen"},
     };
     for (const Case& c : cases) {
         PlayerSettings s;
@@ -116,7 +118,12 @@ TEST_F(InputMapperTest, MouseMotionLooksOnlyWhileTheCursorIsLocked) {
         s.look_sensitivity_x = c.sensitivity_x;
         mapper.set_settings(s);
         engine.input().cursor_lock = c.locked ? Input::CursorLock::Locked : Input::CursorLock::None;
-        EXPECT_EQ(mapper.wants_relative_mouse(), c.locked) << c.why;
+        if (c.paused) {
+            engine.freeze();
+        } else {
+            engine.thaw();
+        }
+        EXPECT_EQ(mapper.wants_relative_mouse(), c.locked && !c.paused) << c.why;
         mapper.handle(motion(30, -15));
         mapper.handle(motion(10, -5));
         frame();
@@ -220,6 +227,47 @@ TEST_F(InputMapperTest, TapsAndClicksReachTheTopmostElementBeforeTheOverlay) {
     frame();
     EXPECT_TRUE(toggle->is_on) << "a click with a free cursor taps";
     EXPECT_FALSE(engine.input().get_button("Fire1")) << "and does not fire";
+}
+
+TEST_F(InputMapperTest, APressTheOverlayTookHandsItsMovesToItUntilItLifts) {
+    std::vector<Vec2> taps, drags;
+    // The overlay covers the left half of the screen.
+    mapper.set_overlay([&](Vec2 p) { return p.x < 500 && (taps.push_back(p), true); }, [] { return true; },
+                       [&](Vec2 p) { drags.push_back(p); });
+    auto button = [](bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    auto move_to = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        return e;
+    };
+    mapper.handle(move_to(100, 100));
+    EXPECT_TRUE(drags.empty()) << "no press yet";
+    mapper.handle(button(true, 100, 100));
+    mapper.handle(move_to(150, 100));
+    mapper.handle(move_to(700, 120));
+    mapper.handle(button(false, 700, 120));
+    mapper.handle(move_to(200, 100));
+    EXPECT_EQ(taps.size(), 1u);
+    EXPECT_EQ(drags, (std::vector<Vec2>{{150, 100}, {700, 120}})) << "the mouse, also beyond the overlay";
+    EXPECT_FALSE(engine.input().get_button("Fire1"));
+
+    drags.clear();
+    mapper.handle(finger(SDL_FINGERDOWN, 3, 600, 250));  // not the overlay's: the look pad's
+    mapper.handle(finger(SDL_FINGERDOWN, 4, 300, 250));
+    mapper.handle(finger(SDL_FINGERMOTION, 3, 650, 250));
+    mapper.handle(finger(SDL_FINGERMOTION, 4, 320, 260));
+    mapper.handle(finger(SDL_FINGERUP, 4, 320, 260));
+    mapper.handle(finger(SDL_FINGERMOTION, 4, 340, 260));
+    EXPECT_EQ(drags, (std::vector<Vec2>{{320, 260}})) << "only the finger the overlay took, while it is down";
 }
 
 }  // namespace
