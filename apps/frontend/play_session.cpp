@@ -16,6 +16,7 @@
 #include "frontend/scene_renderer.h"
 #include "frontend/scene_view.h"
 #include "frontend/screenshot.h"
+#include "frontend/settings_screen.h"
 #include "frontend/test_ads_overlay.h"
 #include "frontend/ui_renderer.h"
 #include "platform/audio/audio_system.h"
@@ -50,8 +51,18 @@ int fail(std::string_view message) {
 class Session {
 public:
     Session(const PlayOptions& o, GlWindow& window, Engine& engine)
-        : o_(o), window_(window), engine_(engine), input_(engine), ads_(engine) {
-        input_.set_overlay([this](Vec2 p) { return ads_.tap(p); }, [this] { return ads_.active(); });
+        : o_(o),
+          window_(window),
+          engine_(engine),
+          input_(engine),
+          ads_(engine),
+          settings_screen_(
+              engine, settings_, [this] { return !ads_.active() && !input_.wants_relative_mouse(); },
+              [this] { settings_changed(); }) {
+        // The test ads cover everything, the settings screen the game.
+        input_.set_overlay([this](Vec2 p) { return ads_.active() ? ads_.tap(p) : settings_screen_.tap(p); },
+                           [this] { return ads_.active() || settings_screen_.open(); },
+                           [this](Vec2 p) { settings_screen_.drag(p); });
     }
 
     bool init(std::string& error) {
@@ -86,7 +97,10 @@ public:
                 state.touch_opacity = settings_.touch_opacity;
                 state.stick_value = {engine_.input().get_axis_raw(t->move_x_axis), engine_.input().get_axis_raw(t->move_y_axis)};
             }
-        state.overlay = [this](ImDrawList& list) { ads_.draw(list, ui_); };
+        state.overlay = [this](ImDrawList& list) {
+            settings_screen_.draw(list, ui_);
+            ads_.draw(list, ui_);
+        };
         static const UiPicture nothing;
         auto* ui = engine_.service<UiService>();
         ui_.draw(ui ? ui->picture() : nothing, scene, view_, w, h, state);
@@ -152,6 +166,7 @@ public:
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
             if (spent < min_frame) SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000));
         }
+        settings_screen_.close();  // what the player set is kept, even with the screen still open
         engine_.store().commit();
         return 0;
     }
@@ -172,6 +187,13 @@ private:
         engine_.add_service(std::make_unique<AudioSystem>(std::move(backend)));
     }
 
+    // A change on the settings screen applies at once: look, touch layout, sound; brightness
+    // is read at every frame's drawing.
+    void settings_changed() {
+        input_.set_settings(settings_);
+        apply_volumes();
+    }
+
     // The player's music and effects volumes, on whichever output plays.
     void apply_volumes() {
         if (AudioSystem* audio = engine_.service<AudioSystem>())
@@ -182,7 +204,10 @@ private:
         if (background == paused_) return;
         paused_ = background;
         // Whatever the game changed is on disk before the system may end a background app.
-        if (background) engine_.store().commit();
+        if (background) {
+            if (settings_screen_.open()) settings_.save(engine_.store());
+            engine_.store().commit();
+        }
         if (auto* audio = engine_.service<AudioSystem>()) audio->backend().pause_all(background || engine_.audio_paused());
     }
 
@@ -207,6 +232,11 @@ private:
                         window_.set_fullscreen(!window_.fullscreen());
                         break;
                     }
+                    // Escape closes the settings screen rather than reaching the game.
+                    if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && settings_screen_.open()) {
+                        settings_screen_.close();
+                        break;
+                    }
                     input_.handle(e);
                     break;
                 default: input_.handle(e); break;
@@ -222,6 +252,7 @@ private:
     SceneRenderer scene_;
     UiRenderer ui_;
     TestAdsOverlay ads_;
+    SettingsScreen settings_screen_;
     OpenAlBackend* sound_ = nullptr;  // owned by the audio system, when there is sound
     SceneView view_;
     bool paused_ = false;

@@ -40,6 +40,12 @@ std::string key_of(const Entry& e) { return std::string(player_key_prefix) + std
 
 }  // namespace
 
+SettingRange range_of(float PlayerSettings::* field) {
+    for (const Entry& e : entries)
+        if (auto* f = std::get_if<float PlayerSettings::*>(&e.field); f && *f == field) return {e.min, e.max};
+    return {};
+}
+
 void PlayerSettings::clamp_all() {
     for (const Entry& e : entries)
         if (auto* f = std::get_if<float PlayerSettings::*>(&e.field))

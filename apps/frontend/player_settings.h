@@ -36,6 +36,12 @@ struct PlayerSettings {
     void save(SettingsStore& store) const;
 };
 
+// The range a setting may take (as stored, checked and clamped), for the settings screen.
+struct SettingRange {
+    float min = 0, max = 1;
+};
+SettingRange range_of(float PlayerSettings::* field);
+
 // The store keys, for tests and docs.
 inline constexpr std::string_view player_key_prefix = "nw.player.";
 
