@@ -99,8 +99,9 @@ unsigned OpenAlBackend::buffer_of(const AudioClip& clip) {
 
 VoiceId OpenAlBackend::start_voice(const AudioClip& clip, float time, const VoiceSettings& s) {
     ALuint source = 0;
+    alGetError();  // an error left by an earlier call is not this one's
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    if (alGetError() != AL_NO_ERROR) return 0;  // no source to spare: nothing plays
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer_of(clip)));
     const VoiceId id = next_id_++;
     voices_[id] = {source, false};
