@@ -8,7 +8,12 @@
 
 #include <epoxy/gl.h>
 
+#include "actors/register_actors.h"
 #include "door_kit/register_door_kit.h"
+#include "economy/register_economy.h"
+#include "environment/register_environment.h"
+#include "game_flow/register_game_flow.h"
+#include "monetisation/register_monetisation.h"
 #include "frontend/gl_window.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/scene_view.h"
@@ -25,8 +30,14 @@ namespace {
 void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char* input) {
     const int quality = static_cast<int>(state.range(0));
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Every type the command registers, so the gameplay scenes load as they do in play.
     nw::register_platform_types();
     register_door_kit_types();
+    register_monetisation_types();
+    register_game_flow_types();
+    register_actors_types();
+    register_economy_types();
+    register_environment_types();
     nw::frontend::WindowOptions wo;
     wo.hidden = true;
     wo.vsync = false;
@@ -57,14 +68,19 @@ void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char*
     if (timeline) engine.set_timeline(&*timeline);
     nw::frontend::SceneView view;
     const auto profile = nw::frontend::quality_profile(quality);
-    long long shapes = 0, frames = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         engine.run_frame(1.0 / 60);
         build_scene_view(engine.scene(), engine.service<nw::RenderWorld>()->settings(), static_cast<float>(w) / h, profile, view);
         renderer.draw(view, w, h, profile, 1);
         ui.draw(engine.service<nw::UiService>()->picture(), engine.scene(), view, w, h, {});
         glFinish();
         window->swap();
+    };
+    // The first frames compile the driver's shaders and start the scene: not a steady frame.
+    for (int i = 0; i < 5; ++i) frame();
+    long long shapes = 0, frames = 0;
+    for (auto _ : state) {
+        frame();
         shapes += static_cast<long long>(view.items.size());
         ++frames;
     }
@@ -76,8 +92,11 @@ void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char*
 
 BENCHMARK_CAPTURE(BM_WindowFrame, Corridor, "Corridor", "corridor.json")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WindowFrame, Archive, "Archive", "archive.json")->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-// The biggest scene of the build: a whole mode's six levels.
+// The gameplay scenes, each a whole mode's six levels: the heaviest scenes of the build. No
+// timeline: the player stands where the level starts.
+BENCHMARK_CAPTURE(BM_WindowFrame, Hospital, "GamePlayHospital", "")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WindowFrame, Forest, "GamePlayForest", "")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, Graveyard, "GamePlayGraveyard", "")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
