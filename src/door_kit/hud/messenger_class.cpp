@@ -44,7 +44,9 @@ nw::SceneObject* MessengerClass::CreateCanvas() {
 nw::RectTransform* MessengerClass::CreateText(nw::SceneObject* parent) {
     nw::SceneObject* child = scene().create_object("HUDMessageText", parent);
     child->transform().set_local_position({0, 0, 0});
-    child->add_component<nw::Text>();
+    // The line is only read: taps go through it to the buttons beneath (a pad's keys under a
+    // "locked" message would otherwise lose them).
+    child->add_component<nw::Text>()->raycast_target = false;
     return &nw::RectTransform::of(*child);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // MessengerClass: one short, localised HUD line, shown from event lists. Each message is a
 // fresh overlay canvas (sorting order 100) with one UI text, built at run time and destroyed
-// when the message ends. One message at a time across every messenger: `display_message`
+// when the message ends; the text takes no taps, so buttons under it stay usable. One message at a time across every messenger: `display_message`
 // holds the root of the message on screen, and showing a message removes the one before.
 // The text, its font, default size and anchor box come from the level master (CommonScript).
 

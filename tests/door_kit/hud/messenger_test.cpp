@@ -15,7 +15,11 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
@@ -145,6 +149,31 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"low_default_size", TEXT_POSITION::LOW_MIDDLE, 0, 14, 540, 14},
                       PlacementCase{"own_size_beats_master", TEXT_POSITION::LOW_MIDDLE, 9, 30, 540, 9}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A message over an on-screen keypad: a tap on the key beneath the line still presses the key.
+TEST(HudMessage, TapsGoThroughTheMessageToTheButtonBeneath) {
+    HudRig rig;
+    nw::SceneObject* pad = rig.scene.create_object("pad screen");
+    pad->add_component<nw::Canvas>();
+    pad->add_component<nw::CanvasScaler>()->ui_scale_mode = nw::UiScaleMode::ScaleWithScreenSize;
+    nw::SceneObject* key = rig.scene.create_object("key 5", pad);
+    nw::RectTransform::of(*key, {80, 70});
+    key->add_component<nw::Image>();
+    int presses = 0;
+    key->add_component<nw::Button>()->OnClick.add_listener([&] { ++presses; });
+
+    MessengerClass* m = rig.messenger("locked", {"It is locked."});
+    m->text_position = TEXT_POSITION::CENTER;
+    rig.frame_with([&] { m->ShowHUDMessage(); });
+    rig.engine.run_frame(frame_dt);
+    const nw::PictureItem* line = rig.shown("It is locked.");
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->rect.contains({400, 300}));
+
+    rig.ui->tap({400, 300});
+    rig.engine.run_frame(frame_dt);
+    EXPECT_EQ(presses, 1);
+}
 
 TEST(HudMessage, AnOldMessagesPendingTimeoutLeavesTheNewOneItsFullTime) {
     HudRig rig;
