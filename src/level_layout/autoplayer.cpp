@@ -208,8 +208,51 @@ bool Autoplayer::follow(const std::vector<Cell>& path, float stop_distance, cons
     return true;
 }
 
+bool Autoplayer::evade_enemies() {
+    constexpr float too_close = 4.5f;
+    auto nearest = [&]() -> std::pair<float, Vec3> {
+        float best = 1e9f;
+        Vec3 at_enemy;
+        for (SceneObject* e : engine_.scene().find_all_with_tag("Enemy")) {
+            const float d = flat_distance(e->transform().position(), where());
+            if (d < best) best = d, at_enemy = e->transform().position();
+        }
+        return {best, at_enemy};
+    };
+    auto [d, enemy] = nearest();
+    if (d >= too_close) return true;
+    // The open cell of this room (doors are not crossed) farthest from the enemy, a few
+    // cells away at most, and the way there.
+    const Cell from = cell_of(layout_, where().x, where().z);
+    std::map<Cell, Cell> prev;
+    std::vector<Cell> seen{from};
+    prev[from] = from;
+    for (size_t i = 0; i < seen.size() && seen.size() < 60; ++i)
+        for (Cell step : {Cell{-1, 0}, Cell{0, 1}, Cell{1, 0}, Cell{0, -1}}) {
+            const Cell n{seen[i].row + step.row, seen[i].col + step.col};
+            const Piece* p = layout_.piece_at(n);
+            if (prev.count(n) || layout_.is_wall(n) || layout_.is_void(n) ||
+                (p && (p->kind == PieceKind::Door || p->kind == PieceKind::SimpleDoor)))
+                continue;
+            prev[n] = seen[i];
+            seen.push_back(n);
+        }
+    Cell best = from;
+    for (Cell c : seen)
+        if (flat_distance(at(c), enemy) > flat_distance(at(best), enemy)) best = c;
+    if (best == from) return true;  // nowhere to go: stand
+    std::vector<Cell> way;
+    for (Cell c = best; !(c == from); c = prev[c]) way.push_back(c);
+    way.push_back(from);
+    std::reverse(way.begin(), way.end());
+    note(fmt::format("an enemy came within {:.1f} m: stepping away", d));
+    if (!follow(way, 0.45f, "a safe spot")) return false;
+    return true;
+}
+
 bool Autoplayer::read_note(const Piece& n) {
     const Vec3 centre = at(n.cells.front());
+    if (!evade_enemies()) return false;
     if (!walk_to(centre, 1.1f, fmt::format("note '{}'", n.symbol)) || !turn_to(centre)) return false;
     std::string text;
     for (int tries = 0; tries < 3 && text.empty(); ++tries) {
@@ -235,6 +278,7 @@ bool Autoplayer::type_pin(const Piece& pad) {
     const Cell cell = pad.cells.front();
     const Cell wall = pad_wall_direction(layout_, cell).value_or(Cell{0, -1});
     const Vec3 centre = at(cell);
+    if (!evade_enemies()) return false;
     if (!walk_to(centre, 0.3f, fmt::format("pad '{}'", pad.symbol))) return false;
     if (!turn_to({centre.x + static_cast<float>(wall.col) * 2, 0, centre.z - static_cast<float>(wall.row) * 2})) return false;
     UiService* ui = engine_.service<UiService>();
@@ -265,6 +309,16 @@ bool Autoplayer::type_pin(const Piece& pad) {
                 !screen_text_containing("Locked").empty() || !screen_text_containing("Gesperrt").empty()))
             if (!frame()) return false;
         if (!wait(0.1)) return false;
+        // Between tries an enemy may have come up: step away, come back, bring the pad up again.
+        const size_t before = report_.trace.size();
+        if (!evade_enemies()) return false;
+        if (report_.trace.size() != before) {
+            if (!walk_to(centre, 0.3f, fmt::format("pad '{}'", pad.symbol))) return false;
+            if (!turn_to({centre.x + static_cast<float>(wall.col) * 2, 0, centre.z - static_cast<float>(wall.row) * 2}))
+                return false;
+            for (int tries = 0; tries < 3 && !(ui && ui->picture().find_text("OK")); ++tries)
+                if (!press_fire(8)) return false;
+        }
     }
     return fail(fmt::format("no digit after {} opens pad '{}'", known, pad.symbol));
 }

@@ -3,8 +3,8 @@
 // as a player would: it turns with the look axis and walks with W along the planner's way over
 // the grid, waits for doors that open as it walks up, presses use at manual doors, notes and
 // pads, reads a note's PIN from the text on the screen, taps the pad's digits (guessing the
-// digit the note hides), walks over cards and keys, presses T at simple doors, and walks into
-// the goal. It reports success, the game time it took and, on failure, why.
+// digit the note hides), walks over cards and keys, presses T at simple doors, steps away from
+// enemies that come close while it stands at a note or a pad, and walks into the goal. It reports success, the game time it took and, on failure, why.
 
 #include <map>
 #include <string>
@@ -57,6 +57,8 @@ private:
     bool tap_label(const std::string& label);
     bool wait(double seconds);
     std::string screen_text_containing(const std::string& part) const;
+    // Walks away from an enemy that came close while the bot stood still, and back again.
+    bool evade_enemies();
     bool read_note(const Piece& note);
     bool type_pin(const Piece& pad);
     bool reached_goal() const;
