@@ -14,6 +14,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_overlap.h"
+#include "platform/physics/shape_raycast.h"
 
 namespace nw {
 
@@ -89,7 +91,32 @@ struct ShapeRec : Entity {
     bool placed = false;
     bool kinematic = false;
     Pose pose;  // last pose given to the library (Child: relative to its body)
+    // What the transforms up the object's chain were when the pose and the world scale were
+    // last read (chain_stamp): while it stays the same, neither can have changed.
+    std::uint64_t seen_chain = 0;
+    bool seen = false;
+    Vec3 seen_scale;
+    bool pose_stale = true;  // the chain changed since the pose was last read
+    Vec3 seen_center;        // the collider's centre when the pose was last read
 };
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Every change of a transform (a local value or its parent) raises its version. An object
+// without a parent is stamped by its version alone, exactly; a chain by a hash of each
+// transform and its version.
+std::uint64_t chain_stamp(const Transform& t) {
+    if (!t.parent()) return t.version();
+    std::uint64_t h = 0;
+    for (const Transform* at = &t; at; at = at->parent())
+        h = mix(h ^ reinterpret_cast<std::uintptr_t>(at)) ^ mix(at->version());
+    return h | (std::uint64_t{1} << 63);
+}
 
 // One registered rigid body with the solid colliders attached to it.
 struct BodyRec : Entity {
@@ -111,25 +138,19 @@ struct BodyRec : Entity {
     std::optional<Pose> kinematic_target;
 };
 
-std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s) {
-    // Degenerate sizes (a zero scale axis) become very thin rather than empty.
-    constexpr float thinnest = 0.0005f;
+std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& given) {
+    const ColliderShape s = solid_form(given);
     switch (s.kind) {
-        case ShapeKind::Box: {
-            const Vec3 h{std::max(s.half_extents.x, thinnest), std::max(s.half_extents.y, thinnest),
-                         std::max(s.half_extents.z, thinnest)};
-            return std::make_unique<btBoxShape>(to_bt(h));
-        }
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, thinnest));
+        case ShapeKind::Box: return std::make_unique<btBoxShape>(to_bt(s.half_extents));
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(s.radius);
         case ShapeKind::Capsule: {
-            const float r = std::max(s.radius, thinnest);
-            const float cylinder = std::max(0.0f, s.height - 2 * r);
-            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-            return std::make_unique<btCapsuleShape>(r, cylinder);
+            const float cylinder = std::max(0.0f, s.height - 2 * s.radius);
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
         }
     }
-    return std::make_unique<btSphereShape>(thinnest);
+    return std::make_unique<btSphereShape>(s.radius);
 }
 
 // Shapes built from world scales that only differ by rounding (a turning body) are the same.
@@ -182,11 +203,18 @@ struct PhysicsBackend::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     std::uint64_t next_id = 1;
     bool topology_dirty = false;
+    // Static colliders and triggers enter the broadphase's tree one by one, which leaves it
+    // deep and slow to search after a load; after a bulk of them the tree is rebuilt balanced
+    // once they have settled into it (the broadphase moves them over during its next steps).
+    int placed_since_optimize = 0;
+    int optimize_in_steps = 0;
 
     explicit Impl(Vec3 g) : gravity(g) {
         world.setGravity(to_bt(g));
         // Static and sleeping things keep their boxes; what moves is updated where it moves.
         world.setForceUpdateAllAabbs(false);
+        // Moved boxes look for new pairs once, in the step, rather than each time they move.
+        broadphase.m_deferedcollide = true;
     }
 
     ~Impl() {
@@ -203,7 +231,14 @@ struct PhysicsBackend::Impl {
     // Builds the library shape when there is none or the collider's shape changed.
     bool refresh_shape(ShapeRec& s) {
         s.collider->check_fields();
-        const ColliderShape want = s.collider->shape(world_scale(s.collider->transform()));
+        const std::uint64_t stamp = chain_stamp(s.collider->transform());
+        if (!s.seen || stamp != s.seen_chain) {
+            s.seen = true;
+            s.seen_chain = stamp;
+            s.seen_scale = world_scale(s.collider->transform());
+            s.pose_stale = true;
+        }
+        const ColliderShape want = s.collider->shape(s.seen_scale);
         if (s.shape && same_shape(want, s.built)) return false;
         s.built = want;
         std::unique_ptr<btCollisionShape> fresh = make_shape(want);
@@ -234,7 +269,10 @@ struct PhysicsBackend::Impl {
             s.body->rebuild = true;
             return;
         }
+        ++placed_since_optimize;
         s.pose = or_origin(world_pose(*s.collider));
+        s.pose_stale = false;
+        s.seen_center = s.collider->center;
         if (s.kind == Kind::Solid) {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
             auto body = std::make_unique<btRigidBody>(info);
@@ -486,23 +524,121 @@ struct PhysicsBackend::Impl {
     // so it pushes dynamic bodies instead of appearing inside them.
     void sync_solid_in(ShapeRec& s) {
         refresh_shape(s);
+        if (s.collider->driven_kinematically && !s.kinematic) make_kinematic(s);
+        if (!pose_may_have_changed(s)) return;
         const Pose pose = world_pose(*s.collider);
         const bool moved = finite(pose) && !(pose == s.pose);
-        if ((moved || s.collider->driven_kinematically) && !s.kinematic) make_kinematic(s);
+        if (moved && !s.kinematic) make_kinematic(s);
         if (!moved) return;
         s.object->setWorldTransform(to_bt(pose));
         world.updateSingleAabb(s.object.get());
         s.pose = pose;
     }
 
+    // After refresh_shape: false while neither the chain nor the centre changed since the pose
+    // was last read, so it cannot have moved.
+    static bool pose_may_have_changed(ShapeRec& s) {
+        if (!s.pose_stale && s.collider->center == s.seen_center) return false;
+        s.pose_stale = false;
+        s.seen_center = s.collider->center;
+        return true;
+    }
+
     void place_trigger(ShapeRec& s) {
         refresh_shape(s);
+        if (!pose_may_have_changed(s)) return;
         const Pose pose = world_pose(*s.collider);
         if (pose == s.pose || !finite(pose)) return;
         s.object->setWorldTransform(to_bt(pose));
         world.updateSingleAabb(s.object.get());
         s.pose = pose;
     }
+
+    // [SECTION] the trigger overlap query
+
+    // A collider's shape where the library holds it now.
+    struct Part {
+        ShapeRec* rec;
+        PlacedShape placed;
+    };
+
+    // The parts of a library object: a body's colliders, placed by the body, or the one shape.
+    static void parts_of(const btCollisionObject* o, std::vector<Part>& out) {
+        out.clear();
+        const Entity* e = entity_of(o);
+        if (!e) return;
+        if (e->kind != Kind::Body) {
+            auto* s = const_cast<ShapeRec*>(static_cast<const ShapeRec*>(e));
+            out.push_back({s, {s->built, s->pose.position, s->pose.rotation}});
+            return;
+        }
+        const btTransform& t = o->getWorldTransform();
+        const Vec3 at = from_bt(t.getOrigin());
+        const Quat turn = from_bt(t.getRotation()).normalized();
+        for (ShapeRec* c : static_cast<const BodyRec*>(e)->children)
+            out.push_back({c, {c->built, at + turn * c->pose.position, (turn * c->pose.rotation).normalized()}});
+    }
+
+    // Whether the library object `other` can pair with the query object at all.
+    static bool may_pair(const btCollisionObject* self, const BodyRec* self_body, bool triggers_only,
+                         const btCollisionObject* other) {
+        const Entity* e = entity_of(other);
+        if (!e || other == self) return false;
+        if (e->kind == Kind::Body) return !triggers_only && e != self_body;
+        if (triggers_only && e->kind != Kind::Trigger) return false;
+        return !self_body || static_cast<const ShapeRec*>(e)->body != self_body;
+    }
+
+    // Adds the pair when the two parts make a trigger pair and their shapes really overlap.
+    static void add_if_overlapping(ShapeRec* a, const PlacedShape& pa, ShapeRec* b, const PlacedShape& pb,
+                                   std::vector<TriggerOverlap>& out) {
+        if (!a || !b || a == b || !present(*a) || !present(*b)) return;
+        if (!moves_as_body(*a) && !moves_as_body(*b)) return;
+        if (a->kind != Kind::Trigger && b->kind != Kind::Trigger) return;
+        // Parts of one object or of one body do not trigger each other.
+        if (&a->collider->object() == &b->collider->object() || (a->body && a->body == b->body)) return;
+        if (!shapes_overlap(pa, pb)) return;
+        // The trigger comes first; of two triggers, the one registered first.
+        if (a->kind != Kind::Trigger || (b->kind == Kind::Trigger && b->id < a->id)) std::swap(a, b);
+        out.push_back({a->collider, b->collider, a->id, b->id});
+    }
+
+    // Overlaps of one query object (a body, a collider driven by code, or a trigger riding on a
+    // body) with the triggers around it, or, for a riding trigger, with everything around it.
+    // The broadphase's tree gives the candidates; the shapes are tested exactly.
+    void overlaps_of(const btCollisionObject* self, const BodyRec* self_body, bool triggers_only,
+                     std::vector<TriggerOverlap>& out) {
+        struct Candidates : btBroadphaseAabbCallback {
+            std::vector<const btCollisionObject*>& found;
+            explicit Candidates(std::vector<const btCollisionObject*>& f) : found(f) {}
+            bool process(const btBroadphaseProxy* proxy) override {
+                found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+        };
+        btVector3 lo, hi;
+        self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+        candidates.clear();
+        Candidates collect(candidates);
+        broadphase.aabbTest(lo, hi, collect);
+        bool mine_ready = false;
+        for (const btCollisionObject* other : candidates) {
+            if (!may_pair(self, self_body, triggers_only, other)) continue;
+            if (!mine_ready) {
+                parts_of(self, mine);
+                mine_ready = true;
+            }
+            parts_of(other, theirs);
+            for (const Part& a : mine)
+                for (const Part& b : theirs) add_if_overlapping(a.rec, a.placed, b.rec, b.placed, out);
+        }
+    }
+
+    // Scratch lists of the overlap query, kept so a step allocates nothing.
+    std::vector<const btCollisionObject*> candidates;
+    std::vector<Part> mine;
+    std::vector<Part> theirs;
+    std::vector<Part> ray_parts;
 
     Vec3 velocity_of(const btCollisionObject* o) const {
         const Entity* e = entity_of(o);
@@ -518,76 +654,6 @@ struct PhysicsBackend::Impl {
 // [SECTION] queries' callbacks
 
 namespace {
-
-// Overlaps of one query object (a body, a collider driven by code, or a trigger riding on a
-// body) with the triggers around it, or, for a riding trigger, with everything around it.
-struct OverlapQuery : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self;
-    const BodyRec* self_body;  // the body the query object is or rides on
-    bool triggers_only;
-    std::vector<TriggerOverlap>& out;
-    OverlapQuery(const btCollisionObject* s, const BodyRec* b, bool t, std::vector<TriggerOverlap>& o)
-        : self(s), self_body(b), triggers_only(t), out(o) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Entity* e = entity_of(other);
-        if (!e || other == self) return false;
-        if (e->kind == Kind::Body) return !triggers_only && e != self_body;
-        if (triggers_only && e->kind != Kind::Trigger) return false;
-        return !self_body || static_cast<const ShapeRec*>(e)->body != self_body;
-    }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        if (cp.getDistance() > 0) return 0;
-        const bool self_first = w0->getCollisionObject() == self;
-        const btCollisionObjectWrapper* mine = self_first ? w0 : w1;
-        const btCollisionObjectWrapper* theirs = self_first ? w1 : w0;
-        ShapeRec* a = shape_of(mine->getCollisionObject(), mine->getCollisionShape(), self_first ? i0 : i1);
-        ShapeRec* b = shape_of(theirs->getCollisionObject(), theirs->getCollisionShape(), self_first ? i1 : i0);
-        if (!a || !b || a == b || !present(*a) || !present(*b)) return 0;
-        if (!moves_as_body(*a) && !moves_as_body(*b)) return 0;
-        if (a->kind != Kind::Trigger && b->kind != Kind::Trigger) return 0;
-        // Parts of one object or of one body do not trigger each other.
-        if (&a->collider->object() == &b->collider->object() || (a->body && a->body == b->body)) return 0;
-        // The trigger comes first; of two triggers, the one registered first.
-        if (a->kind != Kind::Trigger || (b->kind == Kind::Trigger && b->id < a->id)) std::swap(a, b);
-        out.push_back({a->collider, b->collider, a->id, b->id});
-        return 0;
-    }
-};
-
-struct RayQuery : btCollisionWorld::RayResultCallback {
-    std::uint32_t mask;
-    bool hit_triggers;
-    ShapeRec* best = nullptr;
-    btVector3 normal{0, 0, 0};
-    RayQuery(std::uint32_t m, bool t) : mask(m), hit_triggers(t) {}
-
-    bool accepts(const ShapeRec& s) const {
-        return present(s) && layer_in(mask, s) && (hit_triggers || s.kind != Kind::Trigger);
-    }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Entity* e = entity_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!e) return false;
-        if (e->kind == Kind::Body) return true;  // its parts are judged one by one
-        return accepts(*static_cast<const ShapeRec*>(e));
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ShapeRec* s = shape_of(r.m_collisionObject, nullptr, child);
-        if (!s || !accepts(*s)) return m_closestHitFraction;  // look further along the ray
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        best = s;
-        normal = normal_in_world ? r.m_hitNormalLocal
-                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-};
 
 struct SphereQuery : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
@@ -695,12 +761,18 @@ void PhysicsBackend::step(float dt) {
     for (ShapeRec* s : m.shape_list)
         if ((s->kind == Kind::Trigger) != s->collider->is_trigger) m.topology_dirty = true;
     m.ensure_topology();
+    const int leaves = m.broadphase.m_sets[0].m_leaves + m.broadphase.m_sets[1].m_leaves;
+    if (m.placed_since_optimize >= std::max(64, leaves / 8)) {
+        m.placed_since_optimize = 0;
+        m.optimize_in_steps = 3;
+    }
     for (BodyRec* b : m.body_list) m.sync_body_in(*b, dt);
     for (ShapeRec* s : m.shape_list)
         if (s->kind == Kind::Solid) m.sync_solid_in(*s);
 
     // Exactly one step of dt: no sub-steps, no interpolation.
     m.world.stepSimulation(dt, 0);
+    if (m.optimize_in_steps > 0 && --m.optimize_in_steps == 0) m.broadphase.optimize();
 
     for (BodyRec* b : m.body_list) m.write_body_back(*b);
     for (ShapeRec* s : m.shape_list)
@@ -718,18 +790,14 @@ void PhysicsBackend::trigger_overlaps(std::vector<TriggerOverlap>& out) {
     // triggers are only ever found by what comes to them.
     for (BodyRec* b : m.body_list) {
         if (!b->in_world || b->children.empty()) continue;
-        OverlapQuery query(b->body.get(), b, true, out);
-        m.world.contactTest(b->body.get(), query);
+        m.overlaps_of(b->body.get(), b, true, out);
     }
     for (ShapeRec* s : m.shape_list) {
         if (!s->object) continue;
-        if (s->kind == Kind::Solid && s->collider->driven_kinematically) {
-            OverlapQuery query(s->object.get(), nullptr, true, out);
-            m.world.contactTest(s->object.get(), query);
-        } else if (s->kind == Kind::Trigger && moves_as_body(*s)) {
-            OverlapQuery query(s->object.get(), s->body, false, out);
-            m.world.contactTest(s->object.get(), query);
-        }
+        if (s->kind == Kind::Solid && s->collider->driven_kinematically)
+            m.overlaps_of(s->object.get(), nullptr, true, out);
+        else if (s->kind == Kind::Trigger && moves_as_body(*s))
+            m.overlaps_of(s->object.get(), s->body, false, out);
     }
     auto key = [](const TriggerOverlap& o) { return std::pair{o.trigger_id, o.other_id}; };
     std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
@@ -791,15 +859,66 @@ bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, st
                              bool hit_triggers, RaycastHit& hit) {
     Impl& m = *impl_;
     m.ensure_topology();
-    RayQuery query(layer_mask, hit_triggers);
-    m.world.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), query);
-    if (!query.best) return false;
-    hit.collider = query.best->collider;
+    // The broadphase's tree gives the colliders whose boxes the ray crosses; each shape is
+    // then cast against exactly, and the nearest hit wins.
+    struct Ray : btBroadphaseRayCallback {
+        Vec3 origin, direction;
+        float max_distance;
+        std::uint32_t mask;
+        bool hit_triggers;
+        std::vector<Impl::Part>& parts;
+        ShapeRec* best = nullptr;
+        ShapeHit best_hit;
+        Ray(Vec3 o, Vec3 d, float m, std::uint32_t k, bool t, std::vector<Impl::Part>& p)
+            : origin(o), direction(d), max_distance(m), mask(k), hit_triggers(t), parts(p) {}
+
+        bool accepts(const ShapeRec& s) const {
+            return present(s) && layer_in(mask, s) && (hit_triggers || s.kind != Kind::Trigger);
+        }
+        // Whether anything of the library object can be hit, before its parts are placed.
+        bool any_accepted(const btCollisionObject* o) const {
+            const Entity* e = entity_of(o);
+            if (!e) return false;
+            if (e->kind != Kind::Body) return accepts(*static_cast<const ShapeRec*>(e));
+            const auto& children = static_cast<const BodyRec*>(e)->children;
+            return std::any_of(children.begin(), children.end(), [&](const ShapeRec* c) { return accepts(*c); });
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!any_accepted(object)) return true;
+            Impl::parts_of(object, parts);
+            for (const Impl::Part& p : parts) {
+                if (!accepts(*p.rec)) continue;
+                const float reach = best ? best_hit.distance : max_distance;
+                ShapeHit h;
+                if (raycast_shape(p.placed, origin, direction, reach, h) && (!best || h.distance < best_hit.distance)) {
+                    best = p.rec;
+                    best_hit = h;
+                }
+            }
+            return true;
+        }
+    };
+    Ray ray(origin, direction, max_distance, layer_mask, hit_triggers, m.ray_parts);
+    const btVector3 dir = to_bt(direction);
+    for (int i = 0; i < 3; ++i) {
+        ray.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
+    }
+    ray.m_lambda_max = max_distance;
+    m.broadphase.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), ray);
+    if (!ray.best) return false;
+    hit.collider = ray.best->collider;
     hit.object = &hit.collider->object();
-    hit.distance = query.m_closestHitFraction * max_distance;
+    hit.distance = ray.best_hit.distance;
     hit.point = origin + direction * hit.distance;
-    hit.normal = from_bt(query.normal).normalized();
+    hit.normal = ray.best_hit.normal.normalized();
     return true;
+}
+
+int PhysicsBackend::broadphase_depth() const {
+    const btDbvtBroadphase& b = impl_->broadphase;
+    return std::max(btDbvt::maxdepth(b.m_sets[0].m_root), btDbvt::maxdepth(b.m_sets[1].m_root));
 }
 
 void PhysicsBackend::overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask, std::vector<Collider*>& out) {

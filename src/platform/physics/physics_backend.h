@@ -74,6 +74,9 @@ public:
     // Colliders whose shapes touch the sphere, in registration order.
     void overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask, std::vector<Collider*>& out);
 
+    // The deepest path of the broadphase's trees (tests and benchmarks).
+    int broadphase_depth() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -29,13 +29,23 @@ std::pair<std::uint64_t, std::uint64_t> key(const P& p) {
 template <class F>
 void notify(SceneObject& object, const char* hook, F&& call) {
     if (!object.alive() || !object.active_in_hierarchy()) return;
-    std::vector<Handle> handles;
-    handles.reserve(object.all_components().size());
-    for (auto& c : object.all_components())
-        if (c->alive()) handles.push_back(c->handle());
-    for (Handle h : handles) {
+    // Handles taken first, as handlers may add or destroy components; an object's handful of
+    // components fits on the stack, so a notification allocates nothing.
+    constexpr size_t on_stack = 16;
+    Handle local[on_stack];
+    std::vector<Handle> spilled;
+    const auto& components = object.all_components();
+    Handle* handles = local;
+    if (components.size() > on_stack) {
+        spilled.resize(components.size());
+        handles = spilled.data();
+    }
+    size_t count = 0;
+    for (auto& c : components)
+        if (c->alive()) handles[count++] = c->handle();
+    for (size_t i = 0; i < count; ++i) {
         if (!object.alive() || !object.active_in_hierarchy()) return;
-        auto* c = static_cast<Component*>(HandleTable::get(h));
+        auto* c = static_cast<Component*>(HandleTable::get(handles[i]));
         if (c) guarded(c, hook, [&] { call(*c); });
     }
 }
@@ -94,6 +104,8 @@ bool PhysicsWorld::is_registered(const Collider& collider) const { return backen
 
 size_t PhysicsWorld::collider_count() const { return backend_->colliders().size(); }
 
+int PhysicsWorld::broadphase_depth() const { return backend_->broadphase_depth(); }
+
 std::vector<PhysicsWorld::TriggerPair> PhysicsWorld::drop_pairs(const Collider& collider) {
     std::vector<TriggerPair> owed;
     std::erase_if(trigger_pairs_, [&](const TriggerPair& p) {
@@ -114,10 +126,14 @@ std::vector<PhysicsWorld::TriggerPair> PhysicsWorld::drop_pairs(const Collider& 
 void PhysicsWorld::physics_step(Scene&, float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     backend_->step(dt);
-    std::vector<TriggerPair> left;
-    std::vector<PairKey> entered;
+    // The step's lists are kept between steps so that a steady step allocates nothing.
+    std::vector<TriggerPair>& left = left_;
+    std::vector<PairKey>& entered = entered_;
+    std::vector<ContactInfo>& begun = begun_;
+    left.clear();
+    entered.clear();
+    begun.clear();
     diff_trigger_pairs(left, entered);
-    std::vector<ContactInfo> begun;
     diff_contacts(begun);
 
     // Handlers run now, after the step. They may disable or destroy colliders: a pair dropped
@@ -137,7 +153,8 @@ void PhysicsWorld::physics_step(Scene&, float dt) {
 
 void PhysicsWorld::diff_trigger_pairs(std::vector<TriggerPair>& left, std::vector<PairKey>& entered) {
     backend_->trigger_overlaps(overlaps_);
-    std::vector<TriggerPair> next;
+    std::vector<TriggerPair>& next = next_pairs_;
+    next.clear();
     next.reserve(overlaps_.size());
     // A pair with a collider destroyed this frame lasts until the collider's teardown, which
     // sends its leave.
@@ -164,7 +181,8 @@ void PhysicsWorld::diff_trigger_pairs(std::vector<TriggerPair>& left, std::vecto
 void PhysicsWorld::diff_contacts(std::vector<ContactInfo>& begun) {
     // A pair begins when it first comes close enough and lasts while it keeps contact points.
     backend_->contacts(contacts_);
-    std::vector<TouchPair> touching;
+    std::vector<TouchPair>& touching = next_touching_;
+    touching.clear();
     touching.reserve(contacts_.size());
     size_t j = 0;
     for (const ContactInfo& c : contacts_) {

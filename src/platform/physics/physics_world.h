@@ -62,6 +62,8 @@ public:
 
     bool is_registered(const Collider& collider) const;
     size_t collider_count() const;
+    // The deepest path of the broadphase's trees (tests and benchmarks).
+    int broadphase_depth() const;
 
 private:
     struct TriggerPair {
@@ -95,6 +97,12 @@ private:
     std::vector<TouchPair> touching_;         // sorted by (a_id, b_id)
     std::vector<TriggerOverlap> overlaps_;    // reused each step
     std::vector<ContactInfo> contacts_;       // reused each step
+    // The step's working lists, reused so that a steady step allocates nothing.
+    std::vector<TriggerPair> next_pairs_;
+    std::vector<TouchPair> next_touching_;
+    std::vector<TriggerPair> left_;
+    std::vector<PairKey> entered_;
+    std::vector<ContactInfo> begun_;
     // The pair whose enter is being sent, while its trigger's object hears it: if a handler
     // ends the pair then, the other object is told neither the enter nor the leave.
     const Collider* entering_trigger_ = nullptr;

@@ -1,0 +1,121 @@
+// Trigger volumes answer "inside or not" exactly for every shape pair, wherever the shapes sit
+// on their bodies; static triggers follow every kind of move; and the broadphase's tree stays
+// balanced after bulks of static colliders.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "physics_fixture.h"
+
+namespace nw::test {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+class TriggerShapes : public PhysicsTest {
+protected:
+    Trace step_and_take() {
+        physics_trace().clear();
+        step();
+        return physics_trace();
+    }
+};
+
+TEST_F(TriggerShapes, ALyingCapsuleEntersOnlyWhenItReallyReachesTheBoxEdge) {
+    box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    SceneObject* bar = scene.create_object("bar");
+    bar->add_component<ContactRecorder>();
+    auto* capsule = bar->add_component<CapsuleCollider>();
+    capsule->radius = 0.4f;
+    capsule->height = 1.8f;
+    capsule->direction = 2;
+    bar->add_component<RigidBody>()->use_gravity = false;
+    // Along the edge at x = y = 1: the boxes around the two overlap at both distances.
+    const Vec3 out = Vec3{1, 1, 0}.normalized();
+    auto place = [&](float gap) { bar->transform().set_position(Vec3{1, 1, 0} + out * (0.4f + gap)); };
+    place(0.05f);
+    EXPECT_EQ(step_and_take(), Trace{});
+    place(-0.05f);
+    EXPECT_EQ(step_and_take(), (Trace{"zone.enter:bar", "bar.enter:zone"}));
+    place(0.05f);
+    EXPECT_EQ(step_and_take(), (Trace{"zone.leave:bar", "bar.leave:zone"}));
+}
+
+TEST_F(TriggerShapes, ABodysColliderOnATurnedChildCountsWhereItReallyIs) {
+    SceneObject* root = scene.create_object("root");
+    root->transform().set_rotation(Quat::from_euler({0, 90, 0}));
+    root->add_component<RigidBody>()->use_gravity = false;
+    SceneObject* part = scene.create_object("part", root);
+    part->transform().set_local_position({0, 0, 3});
+    part->add_component<ContactRecorder>();
+    part->add_component<SphereCollider>()->radius = 0.25f;
+    // One trigger where the turned part is, one where it would be without the turn.
+    box("hit", part->transform().position(), Vec3::one(), true);
+    box("miss", {0, 0, 3}, Vec3::one(), true);
+    ASSERT_GT(distance(part->transform().position(), Vec3{0, 0, 3}), 2.0f);
+    EXPECT_EQ(step_and_take(), (Trace{"hit.enter:part", "part.enter:hit"}));
+}
+
+struct Move {
+    std::string name;
+    // Moves the trigger (a unit box on `zone`, whose parent is `holder`, both at the origin)
+    // so that it covers (5, 0, 0).
+    std::function<void(SceneObject& holder, SceneObject& zone, BoxCollider& box, Scene& scene)> apply;
+};
+
+class StaticTriggerMoves : public TriggerShapes, public ::testing::WithParamInterface<Move> {};
+
+TEST_P(StaticTriggerMoves, AreFollowedAtTheNextStep) {
+    SceneObject* holder = scene.create_object("holder");
+    SceneObject* zone = scene.create_object("zone", holder);
+    zone->add_component<ContactRecorder>();
+    auto* volume = zone->add_component<BoxCollider>();
+    volume->is_trigger = true;
+    SceneObject* ball = scene.create_object("ball");
+    ball->transform().set_position({5, 0, 0});
+    ball->add_component<SphereCollider>()->radius = 0.25f;
+    ball->add_component<RigidBody>()->use_gravity = false;
+    step(3);  // long enough for the trigger to have settled unmoved
+    EXPECT_EQ(step_and_take(), Trace{});
+    GetParam().apply(*holder, *zone, *volume, scene);
+    EXPECT_EQ(step_and_take(), Trace{"zone.enter:ball"}) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StaticTriggerMoves,
+    ::testing::Values(
+        Move{"ParentMoved", [](SceneObject& h, SceneObject&, BoxCollider&, Scene&) { h.transform().set_position({5, 0, 0}); }},
+        Move{"ParentScaled",
+             [](SceneObject& h, SceneObject&, BoxCollider&, Scene&) { h.transform().set_local_scale({11, 1, 1}); }},
+        Move{"OwnPosition",
+             [](SceneObject&, SceneObject& z, BoxCollider&, Scene&) { z.transform().set_local_position({5, 0, 0}); }},
+        Move{"CentreChanged", [](SceneObject&, SceneObject&, BoxCollider& b, Scene&) { b.center = {5, 0, 0}; }},
+        Move{"SizeGrown", [](SceneObject&, SceneObject&, BoxCollider& b, Scene&) { b.size = {11, 1, 1}; }},
+        Move{"Reparented",
+             [](SceneObject&, SceneObject& z, BoxCollider&, Scene& s) {
+                 SceneObject* far = s.create_object("far");
+                 far->transform().set_position({5, 0, 0});
+                 z.set_parent(far, false);
+             }}),
+    [](const auto& param_info) { return param_info.param.name; });
+
+TEST_F(TriggerShapes, TheBroadphaseTreeIsBalancedAfterEachBulkOfStaticColliders) {
+    // Added one by one along a line, the worst order for the tree.
+    auto add_row = [&](int count, float z) {
+        for (int i = 0; i < count; ++i)
+            box("t", {static_cast<float>(i) * 3, 0, z}, Vec3::one(), i % 2 == 0, false);
+    };
+    auto balanced_depth = [](int leaves) { return static_cast<int>(2 * std::log2(leaves)) + 4; };
+    add_row(3000, 0);
+    step(5);
+    EXPECT_LE(world->broadphase_depth(), balanced_depth(3000));
+    add_row(3000, 10);
+    step(5);
+    EXPECT_LE(world->broadphase_depth(), balanced_depth(6000));
+}
+
+}  // namespace
+}  // namespace nw::test
