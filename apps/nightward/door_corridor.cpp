@@ -304,6 +304,7 @@ CorridorFigures run_door_corridor(const CorridorOptions& o) {
         }
     }
     f.inconsistent = inconsistent_doors(c);
+    f.broadphase_depth = engine.service<PhysicsWorld>()->broadphase_depth();
     return f;
 }
 

@@ -9,7 +9,7 @@
 # Env knobs (defaults): NS="1000 5000 10000" REPS=3 FRAMES=600 WARMUP=60 SEED=12345
 #   NIGHTWARD=build/apps/nightward/nightward
 # Appends one line per run to OUT_DIR/runs.log (engine=ours|peer rep=R N=... and the figures)
-# and prints the medians (summary.sh).
+# and prints the medians (summary.py).
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
@@ -39,4 +39,4 @@ for rep in $(seq 1 "$REPS"); do
     fi
   done
 done
-"$HERE/summary.sh" "$OUT/runs.log"
+"$HERE/summary.py" "$OUT/runs.log"
