@@ -4,6 +4,8 @@
 
 #include "platform/core/callback_guard.h"
 #include "platform/core/scene.h"
+#include "platform/time/frame_clock.h"
+#include "platform/core/engine_context.h"
 
 namespace nw {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/frame_service.h"
 #include "platform/core/ref.h"
-#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 

@@ -1,7 +1,7 @@
 #include "platform/audio/audio_listener.h"
 
 #include "platform/audio/audio_system.h"
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 
 namespace nw {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/audio/audio_system.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
 
 namespace nw {
 

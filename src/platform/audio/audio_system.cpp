@@ -13,6 +13,8 @@
 #include "platform/core/callback_guard.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/time/frame_clock.h"
+#include "platform/core/engine_context.h"
 
 namespace nw {
 
@@ -115,7 +117,7 @@ void AudioSystem::add_sounding(AudioSource& source) {
 }
 
 void AudioSystem::frame_start(Scene& scene) {
-    Engine& engine = scene.engine();
+    EngineContext& engine = scene.engine();
     backend_->pause_all(engine.audio_paused());
     backend_->update(engine.clock().unscaled_delta_time());
 }

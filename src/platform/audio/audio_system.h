@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/core/frame_service.h"
 #include "platform/core/ref.h"
-#include "platform/engine/engine.h"
 
 namespace nw {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
-#include "platform/scenes/build_list.h"
+#include "platform/core/plain_name.h"
 
 namespace nw {
 
@@ -72,7 +72,7 @@ Asset* AssetLibrary::load(const TypeInfo& type, std::string_view folder, std::st
         return nullptr;
     };
     if (failed_.count(id)) return fail(fmt::format("{} asset '{}' could not be loaded", type.name, name));
-    if (!BuildList::is_plain_name(name))
+    if (!is_plain_name(name))
         return fail(fmt::format("{} asset name '{}' must be letters, digits, '_' and '-'", type.name, name));
     const auto path = file_of(folder, name);
     if (!std::ifstream(path)) return fail(fmt::format("There is no {} asset '{}' ({})", type.name, name, path.string()));

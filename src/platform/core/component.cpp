@@ -1,8 +1,8 @@
 #include "platform/core/component.h"
 
+#include "platform/core/engine_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
 
 namespace nw {
 
@@ -12,7 +12,7 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->scene().engine(); }
+EngineContext& Component::engine() const { return object_->scene().engine(); }
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -22,24 +22,24 @@ void Component::set_enabled(bool enabled) {
 
 RoutineHandle Component::start_routine(Routine routine) {
     if (destroyed_) return {};
-    return engine().routines().start(*this, std::move(routine));
+    return engine().start_routine(*this, std::move(routine));
 }
 
-void Component::stop_routine(RoutineHandle handle) { engine().routines().stop(handle); }
+void Component::stop_routine(RoutineHandle handle) { engine().stop_routine(handle); }
 
-void Component::stop_all_routines() { engine().routines().stop_all(*this); }
+void Component::stop_all_routines() { engine().stop_routines(*this); }
 
 void Component::invoke(std::string_view op_name, double seconds) {
     if (destroyed_) return;
-    engine().delayed_calls().add(*this, op_name, seconds);
+    engine().invoke(*this, op_name, seconds);
 }
 
 bool Component::is_invoking(std::string_view op_name) const {
-    return engine().delayed_calls().is_pending(*this, op_name);
+    return engine().is_invoking(*this, op_name);
 }
 
-void Component::cancel_invoke(std::string_view op_name) { engine().delayed_calls().cancel(*this, op_name); }
+void Component::cancel_invoke(std::string_view op_name) { engine().cancel_invoke(*this, op_name); }
 
-void Component::cancel_invoke() { engine().delayed_calls().cancel_all(*this); }
+void Component::cancel_invoke() { engine().cancel_invokes(*this); }
 
 }  // namespace nw

@@ -1,19 +1,19 @@
 #pragma once
 // Component: a piece of behaviour on one scene object. The engine calls its hooks in the
-// frame order laid out in engine.h. Enabled + object active in hierarchy + created = "live":
+// frame order laid out in engine/engine.h. Enabled + object active in hierarchy + created = "live":
 // on_enable runs on becoming live, on_disable on leaving it.
 
 #include <string_view>
 
 #include "platform/core/describe.h"
 #include "platform/core/object.h"
-#include "platform/routines/routine.h"
+#include "platform/core/routine.h"
 
 namespace nw {
 
 class SceneObject;
 class Scene;
-class Engine;
+class EngineContext;
 class Transform;
 class Collider;
 struct Collision;
@@ -30,7 +30,7 @@ public:
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
     Scene& scene() const;
-    Engine& engine() const;
+    EngineContext& engine() const;
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);

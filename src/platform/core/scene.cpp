@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "platform/core/callback_guard.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
 
 namespace nw {
 
@@ -15,12 +15,12 @@ namespace {
 unsigned long long next_scene_serial = 1;
 }
 
-Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)), serial_(next_scene_serial++) {}
+Scene::Scene(EngineContext& engine, std::string name) : engine_(engine), name_(std::move(name)), serial_(next_scene_serial++) {}
 
 Scene::~Scene() {
     // Anything still here is freed without hooks (close() runs the teardown hooks).
     for (auto& o : objects_)
-        for (auto& c : o->components_) engine_.routines().stop_all(*c);
+        for (auto& c : o->components_) engine_.stop_routines(*c);
 }
 
 SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
@@ -207,7 +207,7 @@ void Scene::activation_changed(SceneObject& object, bool was_active) {
     for (Handle h : components)
         if (auto* c = static_cast<Component*>(HandleTable::get(h))) {
             refresh(*c);
-            if (!now_active) engine_.routines().stop_all(*c);
+            if (!now_active) engine_.stop_routines(*c);
         }
 }
 
@@ -238,7 +238,7 @@ void Scene::mark_destroyed(Component& c) {
     c.destroyed_ = true;
     c.release_handle();
     remove_updating(c);
-    engine_.routines().stop_all(c);
+    engine_.stop_routines(c);
 }
 
 void Scene::mark_destroyed(SceneObject& object) {

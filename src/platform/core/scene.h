@@ -13,17 +13,17 @@
 
 namespace nw {
 
-class Engine;
+class EngineContext;
 
 class Scene {
 public:
-    Scene(Engine& engine, std::string name);
+    Scene(EngineContext& engine, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
-    Engine& engine() const { return engine_; }
+    EngineContext& engine() const { return engine_; }
     // Unique for every scene of the run: services tell a new scene from an old one by it,
     // since a new scene may reuse an old one's address.
     unsigned long long serial() const { return serial_; }
@@ -105,7 +105,7 @@ private:
     SceneObject* copy_subtree(const SceneObject& original, SceneObject* parent,
                               std::vector<std::pair<const Object*, Object*>>& pairs);
 
-    Engine& engine_;
+    EngineContext& engine_;
     std::string name_;
     unsigned long long serial_;
     std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -131,6 +131,20 @@ void Engine::change_scene() {
     // A request made while the old scene was torn down applies at the end of the next frame.
 }
 
+// [SECTION] work spread over time
+
+RoutineHandle Engine::start_routine(Component& owner, Routine routine) { return routines_.start(owner, std::move(routine)); }
+void Engine::stop_routine(RoutineHandle handle) { routines_.stop(handle); }
+void Engine::stop_routines(const Component& owner) { routines_.stop_all(owner); }
+void Engine::invoke(Component& owner, std::string_view op_name, double seconds) {
+    delayed_calls_.add(owner, op_name, seconds);
+}
+bool Engine::is_invoking(const Component& owner, std::string_view op_name) const {
+    return delayed_calls_.is_pending(owner, op_name);
+}
+void Engine::cancel_invoke(Component& owner, std::string_view op_name) { delayed_calls_.cancel(owner, op_name); }
+void Engine::cancel_invokes(Component& owner) { delayed_calls_.cancel_all(owner); }
+
 void Engine::destroy_later(Handle target, double delay) {
     timed_destroys_.push_back({target, clock_.time() + std::max(0.0, delay)});
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
+#include "platform/input/input.h"
 
 namespace nw {
 
@@ -23,13 +24,13 @@ void TouchControls::describe(Describe<TouchControls>& d) {
 
 namespace {
 // Screen pixels (y down) to screen fractions (y up).
-Vec2 to_fraction(const Engine& e, Vec2 p) {
+Vec2 to_fraction(const EngineContext& e, Vec2 p) {
     return {p.x / static_cast<float>(e.screen_width()), 1.0f - p.y / static_cast<float>(e.screen_height())};
 }
 }  // namespace
 
 TouchControls::Control TouchControls::control_at(Vec2 screen_point) const {
-    const Engine& e = engine();
+    const EngineContext& e = engine();
     const Vec2 f = to_fraction(e, screen_point);
     const float aspect = static_cast<float>(e.screen_width()) / static_cast<float>(e.screen_height());
     auto within = [&](Vec2 centre, float radius) {
@@ -44,7 +45,7 @@ TouchControls::Control TouchControls::control_at(Vec2 screen_point) const {
 }
 
 void TouchControls::stick_at(Vec2 screen_point) {
-    const Engine& e = engine();
+    const EngineContext& e = engine();
     const Vec2 f = to_fraction(e, screen_point);
     const float aspect = static_cast<float>(e.screen_width()) / static_cast<float>(e.screen_height());
     Vec2 v{(f.x - stick_center.x) * aspect / stick_radius, (f.y - stick_center.y) / stick_radius};

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_world.h"
 

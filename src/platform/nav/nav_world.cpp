@@ -10,6 +10,8 @@
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_mesh_settings.h"
+#include "platform/time/frame_clock.h"
+#include "platform/core/engine_context.h"
 
 namespace nw {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/core/frame_service.h"
 #include "platform/nav/nav_mesh.h"
 
 namespace nw {

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 

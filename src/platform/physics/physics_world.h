@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/frame_service.h"
 #include "platform/core/math.h"
-#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/layer_mask.h"

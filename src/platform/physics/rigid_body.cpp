@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 
 namespace nw {

@@ -1,7 +1,7 @@
 #include "platform/render/quality_settings.h"
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
 
 namespace nw {
 
@@ -16,9 +16,9 @@ std::string_view QualitySettings::name_of(int level) {
     return is_level(level) ? level_names[level] : std::string_view{};
 }
 
-int QualitySettings::level(const Engine& engine) { return engine.quality_level(); }
+int QualitySettings::level(const EngineContext& engine) { return engine.quality_level(); }
 
-bool QualitySettings::set_level(Engine& engine, int level) {
+bool QualitySettings::set_level(EngineContext& engine, int level) {
     if (!is_level(level)) {
         const int kept = engine.quality_level();
         log::errorf("Quality level {} is not one of 0 ({}) to {} ({}); the level stays {} ({})", level,

@@ -8,7 +8,7 @@
 
 namespace nw {
 
-class Engine;
+class EngineContext;
 
 class QualitySettings {
 public:
@@ -24,9 +24,9 @@ public:
     // "" for a number that is not a level.
     static std::string_view name_of(int level);
 
-    static int level(const Engine& engine);
+    static int level(const EngineContext& engine);
     // Refuses a number outside 0..2 with one error line; the level stays as it was.
-    static bool set_level(Engine& engine, int level);
+    static bool set_level(EngineContext& engine, int level);
 };
 
 }  // namespace nw

@@ -1,9 +1,9 @@
 #include "platform/render/render_settings.h"
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
 #include "platform/render/render_world.h"
 
 namespace nw {

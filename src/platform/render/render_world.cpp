@@ -7,7 +7,7 @@
 
 namespace nw {
 
-RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
+RenderWorld::RenderWorld(EngineContext& engine) : engine_(engine) {
     engine_.set_quality_level(QualitySettings::default_level);
 }
 

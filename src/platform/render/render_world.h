@@ -5,15 +5,15 @@
 // gets fresh defaults of its own, so changes made in one scene never reach the next.
 // Installing it sets the engine's quality level to its default (High).
 
+#include "platform/core/engine_context.h"
 #include "platform/core/ref.h"
-#include "platform/engine/engine.h"
 #include "platform/render/render_settings.h"
 
 namespace nw {
 
 class RenderWorld : public FrameService {
 public:
-    explicit RenderWorld(Engine& engine);
+    explicit RenderWorld(EngineContext& engine);
 
     void scene_started(Scene& scene) override;
 
@@ -32,7 +32,7 @@ private:
     // a scene made in code (Engine::reset_scene) is looked at when first asked about.
     void look_at(Scene& scene);
 
-    Engine& engine_;
+    EngineContext& engine_;
     unsigned long long scene_serial_ = 0;  // the scene looked at
     Ref<SceneRenderSettings> found_;
     RenderSettings defaults_;

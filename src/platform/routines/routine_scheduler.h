@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
-#include "platform/routines/routine.h"
+#include "platform/core/routine.h"
 
 namespace nw {
 

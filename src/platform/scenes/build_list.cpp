@@ -9,13 +9,6 @@
 
 namespace nw {
 
-bool BuildList::is_plain_name(std::string_view name) {
-    if (name.empty() || name.size() > 100) return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-    return true;
-}
-
 bool BuildList::load(const std::filesystem::path& content_dir) {
     content_dir_ = content_dir;
     scenes_.clear();

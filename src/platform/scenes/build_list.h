@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/plain_name.h"
+
 namespace nw {
 
 class BuildList {
@@ -26,7 +28,7 @@ public:
 
     // For tests and tools that build a list in code.
     void set(std::filesystem::path content_dir, std::vector<std::string> scenes);
-    static bool is_plain_name(std::string_view name);
+    static bool is_plain_name(std::string_view name) { return nw::is_plain_name(name); }
 
 private:
     std::filesystem::path content_dir_;

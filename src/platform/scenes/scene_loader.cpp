@@ -3,11 +3,11 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/engine/engine.h"
 #include "platform/scenes/load_context.h"
 #include "platform/scenes/prefab_library.h"
 #include "platform/scenes/scene_builder.h"

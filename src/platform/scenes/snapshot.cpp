@@ -1,20 +1,20 @@
 #include "platform/scenes/snapshot.h"
 
+#include "platform/core/asset_library.h"
 #include "platform/core/component.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/target.h"
-#include "platform/engine/engine.h"
-#include "platform/ui/ui_service.h"
+#include "platform/input/input.h"
+#include "platform/store/settings_store.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 
 namespace {
 
 json vec3_json(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
-json rect_json(const Rect& r) { return json::array({r.x, r.y, r.width, r.height}); }
-json color_json(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
-json id_json(int instance_id) { return instance_id ? json(instance_id) : json(nullptr); }
 json quat_json(const Quat& q) { return json::array({q.x, q.y, q.z, q.w}); }
 
 // Every key of the settings store and its value.
@@ -36,7 +36,7 @@ json instances_json(const Scene& scene) {
 }
 
 // The shared material assets loaded so far, by name, with their fields (colours among them).
-json materials_json(Engine& engine) {
+json materials_json(EngineContext& engine) {
     json out = json::object();
     const TypeInfo* type = Registry::instance().find("Material");
     if (!type) return out;
@@ -58,7 +58,7 @@ const char* cursor_lock_name(Input::CursorLock lock) {
 }
 
 // What is global to the engine and survives scene changes.
-json globals_json(Engine& engine) {
+json globals_json(EngineContext& engine) {
     return {{"time_scale", engine.clock().time_scale()},
             {"audio_volume", engine.audio_volume()},
             {"audio_paused", engine.audio_paused()},
@@ -66,69 +66,6 @@ json globals_json(Engine& engine) {
             {"screen_size", json::array({engine.screen_width(), engine.screen_height()})},
             {"cursor_lock", cursor_lock_name(engine.input().cursor_lock)},
             {"cursor_visible", engine.input().cursor_visible}};
-}
-
-json lines_json(const PictureItem& item) {
-    json lines = json::array();
-    for (const PictureLine& l : item.lines) lines.push_back(l.text);
-    return lines;
-}
-
-json text_json(const PictureItem& t) {
-    return {{"object", id_json(t.object)},
-            {"text", t.text},
-            {"rect", rect_json(t.rect)},
-            {"color", color_json(t.color)},
-            {"font_size", t.font_size},
-            {"lines", lines_json(t)}};
-}
-
-json image_json(const PictureItem& i) {
-    return {{"object", id_json(i.object)},
-            {"rect", rect_json(i.rect)},
-            {"color", color_json(i.color)},
-            {"fill", i.fill},
-            {"sprite", i.sprite.empty() ? json(nullptr) : json(i.sprite)}};
-}
-
-json box_json(const PictureItem& b) {
-    return {{"rect", rect_json(b.rect)},
-            {"text", b.text},
-            {"color", color_json(b.color)},
-            {"text_color", color_json(b.text_color)},
-            {"lines", lines_json(b)}};
-}
-
-// The last picture of the user interface: screen items in drawing order, grouped by kind,
-// then each world-space canvas with its own items.
-json screen_json(const UiPicture& p) {
-    json texts = json::array(), images = json::array(), boxes = json::array(), world = json::array();
-    for (const PictureWorldCanvas& c : p.world_canvases)
-        world.push_back({{"object", c.object},
-                         {"position", vec3_json(c.position)},
-                         {"rotation", vec3_json(c.rotation)},
-                         {"scale", vec3_json(c.scale)},
-                         {"rect", rect_json(c.rect)},
-                         {"texts", json::array()},
-                         {"images", json::array()}});
-    for (const PictureItem& item : p.items) {
-        const bool on_world = item.world_canvas >= 0 && static_cast<size_t>(item.world_canvas) < world.size();
-        json& into_texts = on_world ? world[static_cast<size_t>(item.world_canvas)]["texts"] : texts;
-        json& into_images = on_world ? world[static_cast<size_t>(item.world_canvas)]["images"] : images;
-        switch (item.kind) {
-            case PictureItem::Kind::Text: into_texts.push_back(text_json(item)); break;
-            case PictureItem::Kind::Image: into_images.push_back(image_json(item)); break;
-            case PictureItem::Kind::Box: boxes.push_back(box_json(item)); break;
-        }
-    }
-    return {{"frame", p.frame},
-            {"width", p.screen_width},
-            {"height", p.screen_height},
-            {"selected", id_json(p.selected)},
-            {"texts", std::move(texts)},
-            {"images", std::move(images)},
-            {"boxes", std::move(boxes)},
-            {"world_canvases", std::move(world)}};
 }
 
 }  // namespace
@@ -171,27 +108,27 @@ json snapshot_object(const SceneObject& object) {
 }
 
 json snapshot_scene(const Scene& scene) {
-    Engine& engine = scene.engine();
+    EngineContext& engine = scene.engine();
     const FrameClock& clock = engine.clock();
     json objects = json::array();
     for (const auto& o : scene.objects())
         if (!o->destroyed()) objects.push_back(snapshot_object(*o));
-    const UiService* ui = engine.service<UiService>();
     json snapshot = {{"frame", clock.frame_count()},
                      {"time", clock.time()},
                      {"unscaled_time", clock.unscaled_time()},
                      {"time_scale", clock.time_scale()},
                      {"scene", scene.name()},
                      {"objects", std::move(objects)},
-                     {"screen", ui ? screen_json(ui->picture()) : json(nullptr)},
+                     {"screen", nullptr},
                      {"store", store_json(engine.store())},
                      {"instances", instances_json(scene)},
                      {"materials", materials_json(engine)},
                      {"globals", globals_json(engine)}};
+    // The services add what they own (the user interface fills "screen").
     for (FrameService* service : engine.services()) service->add_to_snapshot(snapshot);
     return snapshot;
 }
 
-json snapshot_scene(Engine& engine) { return snapshot_scene(engine.scene()); }
+json snapshot_scene(EngineContext& engine) { return snapshot_scene(engine.scene()); }
 
 }  // namespace nw

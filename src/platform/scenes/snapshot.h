@@ -8,7 +8,7 @@
 
 namespace nw {
 
-class Engine;
+class EngineContext;
 class Scene;
 class SceneObject;
 class Component;
@@ -17,7 +17,7 @@ class Component;
 // scene's engine's.
 nlohmann::json snapshot_scene(const Scene& scene);
 // The engine's current scene.
-nlohmann::json snapshot_scene(Engine& engine);
+nlohmann::json snapshot_scene(EngineContext& engine);
 
 // One entry of "objects" and one entry of an object's "components".
 nlohmann::json snapshot_object(const SceneObject& object);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 
 namespace nw {
 
@@ -18,9 +19,9 @@ constexpr double time_tolerance = 1e-9;
 
 }  // namespace
 
-AdsPackage::AdsPackage(Engine& engine, AdsSettings settings) : engine_(engine), settings_(std::move(settings)) {}
+AdsPackage::AdsPackage(EngineContext& engine, AdsSettings settings) : engine_(engine), settings_(std::move(settings)) {}
 
-AdsPackage& AdsPackage::instance(Engine& engine) {
+AdsPackage& AdsPackage::instance(EngineContext& engine) {
     if (AdsPackage* found = engine.service<AdsPackage>()) return *found;
     return *static_cast<AdsPackage*>(engine.add_service(std::make_unique<AdsPackage>(engine)));
 }

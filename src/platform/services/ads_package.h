@@ -23,9 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 #include "platform/services/ads_handler.h"
 #include "platform/services/ads_policy.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 
@@ -54,9 +55,9 @@ public:
     // The store key of the consent answer: 0 not recorded, 1 given, 2 refused.
     static constexpr std::string_view consent_key = "ads.consent";
 
-    explicit AdsPackage(Engine& engine, AdsSettings settings = {});
+    explicit AdsPackage(EngineContext& engine, AdsSettings settings = {});
     // The engine's package; added to the engine on first use when it has none.
-    static AdsPackage& instance(Engine& engine);
+    static AdsPackage& instance(EngineContext& engine);
 
     AdsSettings& settings() { return settings_; }
     const AdsSettings& settings() const { return settings_; }
@@ -99,7 +100,7 @@ private:
     bool show(AdKind kind, std::string_view advertiser, PackageHandler<bool, std::string> on_closed);
     void close_showing();
 
-    Engine& engine_;
+    EngineContext& engine_;
     AdsSettings settings_;
     bool initialized_ = false;
     mutable bool bad_consent_reported_ = false;

@@ -59,14 +59,14 @@ std::string refusal(std::string_view address) {
 
 }  // namespace
 
-Application::Application(Engine& engine, ApplicationSettings settings) : settings_(std::move(settings)) {
+Application::Application(EngineContext& engine, ApplicationSettings settings) : settings_(std::move(settings)) {
     if (settings_.resources_dir.empty() && !engine.config().content_dir.empty())
         settings_.resources_dir = engine.config().content_dir / "resources";
 }
 
 Application::~Application() { reap(false); }
 
-Application& Application::instance(Engine& engine) {
+Application& Application::instance(EngineContext& engine) {
     if (Application* found = engine.service<Application>()) return *found;
     return *static_cast<Application*>(engine.add_service(std::make_unique<Application>(engine)));
 }

@@ -18,8 +18,8 @@
 
 #include <sys/types.h>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/registry.h"  // json
-#include "platform/engine/engine.h"
 
 namespace nw {
 
@@ -34,10 +34,10 @@ struct ApplicationSettings {
 
 class Application : public FrameService {
 public:
-    explicit Application(Engine& engine, ApplicationSettings settings = {});
+    explicit Application(EngineContext& engine, ApplicationSettings settings = {});
     ~Application() override;
     // The engine's application; added to the engine on first use when it has none.
-    static Application& instance(Engine& engine);
+    static Application& instance(EngineContext& engine);
 
     ApplicationSettings& settings() { return settings_; }
 

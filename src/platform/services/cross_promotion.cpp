@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/ads_policy.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 
@@ -44,10 +45,10 @@ std::string CrossPromotionPolicy::text() const {
     return "?";
 }
 
-CrossPromotion::CrossPromotion(Engine& engine, CrossPromotionSettings settings)
+CrossPromotion::CrossPromotion(EngineContext& engine, CrossPromotionSettings settings)
     : engine_(engine), settings_(std::move(settings)) {}
 
-CrossPromotion& CrossPromotion::instance(Engine& engine) {
+CrossPromotion& CrossPromotion::instance(EngineContext& engine) {
     if (CrossPromotion* found = engine.service<CrossPromotion>()) return *found;
     return *static_cast<CrossPromotion*>(engine.add_service(std::make_unique<CrossPromotion>(engine)));
 }

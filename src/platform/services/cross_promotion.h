@@ -18,8 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 #include "platform/services/ads_handler.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 
@@ -46,9 +47,9 @@ public:
     // `image_name` is the shown image's, clicked or not.
     using ClosedHandler = std::function<void(bool image_clicked, std::string image_name)>;
 
-    explicit CrossPromotion(Engine& engine, CrossPromotionSettings settings = {});
+    explicit CrossPromotion(EngineContext& engine, CrossPromotionSettings settings = {});
     // The engine's package; added to the engine on first use when it has none.
-    static CrossPromotion& instance(Engine& engine);
+    static CrossPromotion& instance(EngineContext& engine);
 
     CrossPromotionSettings& settings() { return settings_; }
 
@@ -86,7 +87,7 @@ private:
     void request(Request r);
     void decide(Request r);
 
-    Engine& engine_;
+    EngineContext& engine_;
     CrossPromotionSettings settings_;
     State state_ = State::NotInitialized;
     std::vector<PendingInit> pending_inits_;

@@ -30,7 +30,7 @@ private:
 
 }  // namespace
 
-bool load_data_record(Engine& engine, std::string_view name, const TypeInfo& type, void* record) {
+bool load_data_record(EngineContext& engine, std::string_view name, const TypeInfo& type, void* record) {
     std::optional<json> doc = Application::instance(engine).load_data_asset(name);
     if (!doc) return false;  // the application said why
     const std::string file = std::string(name) + ".json";

@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "platform/core/describe.h"
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 
 namespace nw {
 
 // Fills `record` (of type `type`, defaults applied first) from the data asset `name`. False,
 // after one error line, when the asset cannot be used at all.
-bool load_data_record(Engine& engine, std::string_view name, const TypeInfo& type, void* record);
+bool load_data_record(EngineContext& engine, std::string_view name, const TypeInfo& type, void* record);
 
 template <Record T>
 class DataAsset {
@@ -30,7 +30,7 @@ public:
     const std::string& name() const { return name_; }
 
     // The loaded record, or nullptr (see above).
-    const T* get(Engine& engine) {
+    const T* get(EngineContext& engine) {
         if (!value_) {
             auto fresh = std::make_unique<T>();
             if (load_data_record(engine, name_, type_of<T>(), fresh.get())) value_ = std::move(fresh);

@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 
-OnlineServices::OnlineServices(Engine& engine, OnlineServicesSettings settings)
+OnlineServices::OnlineServices(EngineContext& engine, OnlineServicesSettings settings)
     : engine_(engine), settings_(std::move(settings)) {}
 
-OnlineServices& OnlineServices::instance(Engine& engine) {
+OnlineServices& OnlineServices::instance(EngineContext& engine) {
     if (OnlineServices* found = engine.service<OnlineServices>()) return *found;
     return *static_cast<OnlineServices*>(engine.add_service(std::make_unique<OnlineServices>(engine)));
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 #include "platform/services/ads_handler.h"
 
 namespace nw {
@@ -29,9 +29,9 @@ public:
     using InitializedHandler = std::function<void(bool success)>;
     using ConsentsHandler = std::function<void(std::vector<std::string> required_consents)>;
 
-    explicit OnlineServices(Engine& engine, OnlineServicesSettings settings = {});
+    explicit OnlineServices(EngineContext& engine, OnlineServicesSettings settings = {});
     // The engine's services; added to the engine on first use when it has none.
-    static OnlineServices& instance(Engine& engine);
+    static OnlineServices& instance(EngineContext& engine);
 
     OnlineServicesSettings& settings() { return settings_; }
     OnlineServicesState state() const { return state_; }
@@ -53,7 +53,7 @@ private:
 
     void finish_initialization();
 
-    Engine& engine_;
+    EngineContext& engine_;
     OnlineServicesSettings settings_;
     OnlineServicesState state_ = OnlineServicesState::NotInitialized;
     std::vector<Pending> pending_;

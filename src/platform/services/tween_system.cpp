@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/time/frame_clock.h"
 
 namespace nw {
 
@@ -19,7 +20,7 @@ constexpr double time_tolerance = 1e-6;
 
 }  // namespace
 
-TweenSystem& TweenSystem::instance(Engine& engine) {
+TweenSystem& TweenSystem::instance(EngineContext& engine) {
     if (TweenSystem* found = engine.service<TweenSystem>()) return *found;
     return *static_cast<TweenSystem*>(engine.add_service(std::make_unique<TweenSystem>()));
 }

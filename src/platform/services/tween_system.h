@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/handle.h"
-#include "platform/engine/engine.h"
 #include "platform/services/tween.h"
 
 namespace nw {
@@ -17,7 +17,7 @@ namespace nw {
 class TweenSystem : public FrameService {
 public:
     // The engine's system; added to the engine on first use when it has none.
-    static TweenSystem& instance(Engine& engine);
+    static TweenSystem& instance(EngineContext& engine);
 
     TweenHandle start_move(Component& owner, SceneObject& target, Vec3 to, float seconds, tween::Ease ease);
     TweenHandle start_rotate(Component& owner, SceneObject& target, Quat to, float seconds, tween::Ease ease);

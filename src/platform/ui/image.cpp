@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
 #include "platform/ui/rect_transform.h"
 
 namespace nw {

@@ -1,9 +1,9 @@
 #include "platform/ui/selectable.h"
 
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
 

@@ -3,8 +3,8 @@
 // it is built: the last recorded picture (snapshots), and clicks and taps (the scripted
 // timeline, the window). UiSystem implements it. Header only on purpose.
 
+#include "platform/core/frame_service.h"
 #include "platform/core/math.h"
-#include "platform/engine/engine.h"
 #include "platform/ui/ui_picture.h"
 
 namespace nw {

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "platform/core/callback_guard.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/engine/engine.h"
+#include "platform/time/frame_clock.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image.h"
@@ -37,7 +38,7 @@ Selectable* tap_handler(SceneObject& from, const SceneObject& canvas_object) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) { Font::builtin(engine.assets(), "Arial.ttf"); }
+UiSystem::UiSystem(EngineContext& engine) : engine_(engine) { Font::builtin(engine.assets(), "Arial.ttf"); }
 
 UiSystem::~UiSystem() {
     if (open_gui_pass == this) open_gui_pass = nullptr;

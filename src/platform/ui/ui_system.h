@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui_layout.h"
@@ -25,18 +26,20 @@
 
 namespace nw {
 
-class Engine;
+class EngineContext;
 class Selectable;
 
 class UiSystem : public UiService {
 public:
     // Adds the built-in font resource ("Arial.ttf") to the engine's assets.
-    explicit UiSystem(Engine& engine);
+    explicit UiSystem(EngineContext& engine);
     ~UiSystem() override;
 
     void frame_start(Scene& scene) override;
     void late_frame(Scene& scene) override;
     void draw(Scene& scene) override;
+    // "screen": the picture recorded by the last draw.
+    void add_to_snapshot(nlohmann::json& scene_snapshot) override;
 
     const UiPicture& picture() const override { return picture_; }
     void click(SceneObject& object) override;
@@ -82,7 +85,7 @@ private:
                         float size, float line_spacing, HorizontalOverflow h, VerticalOverflow v);
     const FontFace& face_of(const Font* font) const;
 
-    Engine& engine_;
+    EngineContext& engine_;
     UiPicture picture_;
     UiLayout layout_;                // the draw's layout, reused
     mutable UiLayout probe_layout_;  // queries and taps

@@ -1,5 +1,6 @@
 #pragma once
-// Timed routines: C++20 coroutines that run across frames.
+// Timed routines: C++20 coroutines that run across frames. The type lives with the object
+// model because a component starts its own routines; routines/ holds the scheduler that runs them.
 //
 //   nw::Routine blink() {
 //       while (true) {
