@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/assert.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -62,6 +63,10 @@ void report_callback_error(const Object* where, const char* during, const char* 
     Location loc = locate(where, nullptr);
     log::errorf("Error in {}: scene '{}', object '{}', component '{}': {}", during, loc.scene, loc.object,
                 loc.component, message);
+    if constexpr (checks_on) {
+        const std::string what = fmt::format("{} of component '{}' threw: {}", during, loc.component, message);
+        programmer_error(what.c_str(), "only an unset reference may leave a callback", __FILE__, __LINE__);
+    }
 }
 
 }  // namespace nw

@@ -1,7 +1,9 @@
 #pragma once
-// The engine's callback boundary. A callback that throws (above all an UnsetReference: a
-// reference the scene left unset) ends at that step with one error line naming the scene,
-// object, component and field; the steps done before stay done and the engine goes on.
+// The engine's callback boundary. What it is there for is an UnsetReference (a reference the
+// scene left unset): that callback ends at that step with one error line naming the scene,
+// object, component and field; the steps done before stay done and the engine goes on. Any
+// other exception is a bug: debug and sanitizer builds fail loudly at once (see assert.h);
+// release builds log the component and the callback and go on.
 
 #include <exception>
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/callback_guard.h"
 #include "platform/core/component.h"
 #include "platform/time/frame_clock.h"
@@ -37,6 +38,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::step(Entry& e) {
+    NW_ASSERT(!e.running && !e.coroutine.done(), "a routine resumed while it runs, or after it finished");
     auto& promise = e.coroutine.promise();
     promise.wait = {};
     e.running = true;

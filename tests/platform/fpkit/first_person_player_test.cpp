@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
@@ -141,6 +142,12 @@ TEST_F(PlayerTest, AHookThatFailsIsReportedAndTheListStillRuns) {
         throw std::runtime_error("no flow controller");
     };
     player->apply_damage(100);
+    // A throw that is not an unset reference is a bug: loud with checks on (see assert.h).
+    if (nw::checks_on) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(engine.run_seconds(1.05), "threw: no flow controller");
+        return;
+    }
     engine.run_seconds(1.05);
     EXPECT_EQ(list_calls, 1);
     EXPECT_EQ(capture.count(LogLevel::Error, "no flow controller"), 1);

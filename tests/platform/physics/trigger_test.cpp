@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 
 namespace nw::test {
@@ -234,10 +235,16 @@ class Thrower : public Component {
 };
 void Thrower::describe(Describe<Thrower>&) {}
 
+// A throw that is not an unset reference is a bug: loud with checks on (see assert.h).
 TEST_F(TriggerVolumes, AThrowingHandlerIsReportedAndTheRestStillRun) {
     CaptureSink capture;
     zone->add_component<Thrower>();
     body("a", {0, 0, 0});
+    if (nw::checks_on) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(step(), "on_trigger_enter of component 'Thrower' threw: broken handler");
+        return;
+    }
     step();
     EXPECT_EQ(capture.count(LogLevel::Error, "on_trigger_enter"), 1);
     EXPECT_EQ(physics_trace(), (Trace{"zone.enter:a", "a.enter:zone"}));
