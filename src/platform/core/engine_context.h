@@ -21,6 +21,7 @@ class AssetLibrary;
 class BuildList;
 class Component;
 class DelayedCalls;
+class EngineState;
 class FrameClock;
 class Input;
 class Log;
@@ -58,6 +59,8 @@ public:
     virtual Scene& scene() = 0;
     virtual const Scene& scene() const = 0;
     virtual const std::string& active_scene_name() const = 0;
+    // Handles, random numbers, instance ids and scene serials of this engine alone.
+    virtual EngineState& state() = 0;
 
     // [SECTION] work a component spreads over time (routines, delayed calls, timed destroys)
     virtual RoutineHandle start_routine(Component& owner, Routine routine) = 0;

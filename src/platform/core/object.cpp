@@ -1,12 +1,14 @@
 #include "platform/core/object.h"
 
+#include "platform/core/engine_state.h"
+
 namespace nw {
 
-namespace {
-int next_instance_id = 1;
+Object::Object() {
+    EngineState& state = EngineState::current();
+    instance_id_ = state.take_instance_id();
+    handle_ = state.handles().acquire(this);
 }
-
-Object::Object() : instance_id_(next_instance_id++), handle_(HandleTable::acquire(this)) {}
 
 Object::~Object() { release_handle(); }
 

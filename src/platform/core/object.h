@@ -25,7 +25,7 @@ protected:
     void release_handle();
 
 private:
-    int instance_id_;
+    int instance_id_ = 0;
     Handle handle_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine_state.h"
+
 namespace nw {
 
 namespace {
@@ -40,9 +42,6 @@ float Random::range(float min, float max_inclusive) {
     return std::clamp(static_cast<float>(v), min, max_inclusive);
 }
 
-Random& random() {
-    static Random instance(0);
-    return instance;
-}
+Random& random() { return EngineState::current().random(); }
 
 }  // namespace nw

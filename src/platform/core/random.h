@@ -24,7 +24,8 @@ private:
     std::mt19937_64 engine_;
 };
 
-// The process-wide generator; seed 0 until someone seeds it.
+// The generator of the engine working now (see EngineState), seeded with the engine's seed;
+// outside every engine, the process's own, seed 0 until someone seeds it.
 Random& random();
 
 }  // namespace nw

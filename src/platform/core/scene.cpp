@@ -5,17 +5,15 @@
 
 #include "platform/core/callback_guard.h"
 #include "platform/core/engine_context.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/log.h"
 
 namespace nw {
 
 // [SECTION] creation and lookup
 
-namespace {
-unsigned long long next_scene_serial = 1;
-}
-
-Scene::Scene(EngineContext& engine, std::string name) : engine_(engine), name_(std::move(name)), serial_(next_scene_serial++) {}
+Scene::Scene(EngineContext& engine, std::string name)
+    : engine_(engine), name_(std::move(name)), serial_(engine.state().take_scene_serial()) {}
 
 Scene::~Scene() {
     // Anything still here is freed without hooks (close() runs the teardown hooks).
@@ -24,6 +22,7 @@ Scene::~Scene() {
 }
 
 SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
+    EngineState::Use use(engine_.state());
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject* o = objects_.back().get();
     if (parent) o->set_parent(parent, false);
@@ -109,6 +108,7 @@ SceneObject* Scene::copy_subtree(const SceneObject& original, SceneObject* paren
 }
 
 SceneObject* Scene::instantiate(const SceneObject& original, SceneObject* parent) {
+    EngineState::Use use(engine_.state());
     if (original.destroyed_) {
         log::errorf("Cannot copy '{}': it has been destroyed", original.name_);
         return nullptr;

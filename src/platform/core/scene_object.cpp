@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/callback_guard.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 
@@ -76,11 +77,14 @@ SceneObject* SceneObject::find_child(std::string_view path) const {
     return const_cast<SceneObject*>(at);
 }
 
+EngineState& SceneObject::engine_state() const { return scene_->engine().state(); }
+
 Component* SceneObject::add_component(const TypeInfo& type) {
     if (!type.create) {
         log::errorf("Component type '{}' cannot be created from data", type.name);
         return nullptr;
     }
+    EngineState::Use use(engine_state());
     auto c = type.create();
     type.apply_defaults(static_cast<Object*>(c.get()));
     return attach(std::move(c));

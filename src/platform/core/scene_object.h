@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 
@@ -65,6 +66,7 @@ public:
 
     template <class T, class... A>
     T* add_component(A&&... args) {
+        EngineState::Use use(engine_state());
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         type_of<T>().apply_defaults(static_cast<Object*>(c.get()));
         return static_cast<T*>(attach(std::move(c)));
@@ -123,6 +125,9 @@ public:
 
 private:
     friend class Scene;
+
+    // The state of this object's engine, current while a component is made.
+    EngineState& engine_state() const;
     template <class T>
     void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
         if (!include_inactive && !active_in_hierarchy()) return;

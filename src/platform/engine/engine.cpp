@@ -5,7 +5,6 @@
 
 #include "platform/core/callback_guard.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
 
@@ -15,6 +14,7 @@ Engine::Engine(EngineConfig config)
     : log_(config.log ? config.log : &own_log_),
       forget_clock_{log_},
       use_log_(*log_),
+      state_(config.seed),
       config_(std::move(config)),
       store_(std::make_unique<SettingsStore>(config_.store_path)),
       routines_(clock_),
@@ -22,13 +22,15 @@ Engine::Engine(EngineConfig config)
       assets_(config_.content_dir.empty() ? std::filesystem::path{} : config_.content_dir / "assets") {
     log_->set_clock([this] { return LogStamp{clock_.frame_count(), clock_.unscaled_time(), clock_.time()}; });
     if (!(config_.fps > 0) || !std::isfinite(config_.fps)) config_.fps = 60;
-    random().seed(config_.seed);
+    // Objects made from here on, outside any other engine's work, belong to this engine.
+    state_.make_current();
     if (!config_.content_dir.empty()) build_list_.load(config_.content_dir);
     scene_ = std::make_unique<Scene>(*this, "Untitled");
     install_platform_services(*this);
 }
 
 Engine::~Engine() {
+    EngineState::Use use(state_);
     // The scene goes first: its components' teardown hooks still reach the services.
     if (scene_) {
         scene_->close(false);
@@ -76,6 +78,7 @@ bool Engine::load_scene(int build_index) {
 }
 
 Scene& Engine::reset_scene(std::string name) {
+    EngineState::Use use(state_);
     auto survivors = scene_->close(true);
     scene_ = std::make_unique<Scene>(*this, std::move(name));
     for (auto& s : survivors) scene_->adopt(std::move(s));
@@ -94,6 +97,7 @@ bool Engine::build_scene(Scene& scene) {
 }
 
 bool Engine::start_scene(std::string_view name) {
+    EngineState::Use use(state_);
     if (!build_list_.index_of(name)) {
         log::errorf("Scene '{}' is not in the build list", name);
         return false;
@@ -171,8 +175,9 @@ void Engine::run_due_destroys() {
 // [SECTION] the frame
 
 void Engine::run_frame(double real_dt) {
-    // Lines of this frame are this engine's, whichever engine was made last.
+    // Lines and objects of this frame are this engine's, whichever engine was made last.
     Log::Use use_log(*log_);
+    EngineState::Use use(state_);
     clock_.begin_frame(real_dt);
     // End-of-frame waits asked from here to step 7 resume in this frame.
     routines_.set_past_end_of_frame(false);

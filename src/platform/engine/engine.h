@@ -19,6 +19,7 @@
 
 #include "platform/core/asset_library.h"
 #include "platform/core/engine_context.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -56,6 +57,7 @@ public:
     Scene& scene() override { return *scene_; }
     const Scene& scene() const override { return *scene_; }
     const std::string& active_scene_name() const override { return scene_->name(); }
+    EngineState& state() override { return state_; }
 
     RoutineHandle start_routine(Component& owner, Routine routine) override;
     void stop_routine(RoutineHandle handle) override;
@@ -122,6 +124,8 @@ private:
         ~ForgetClock() { log->set_clock(nullptr); }
     } forget_clock_;
     Log::Use use_log_;
+    // Next, so it outlives everything else the engine owns: their handles are in its table.
+    EngineState state_;
     EngineConfig config_;
     FrameClock clock_;
     Input input_;
