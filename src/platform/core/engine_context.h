@@ -86,6 +86,12 @@ public:
             if (auto* found = dynamic_cast<S*>(s)) return found;
         return nullptr;
     }
+    // The first service of type S; none yet: a new S made from `args`, added last.
+    template <class S, class... A>
+    S& service_or_add(A&&... args) {
+        if (S* found = service<S>()) return *found;
+        return static_cast<S&>(*add_service(std::make_unique<S>(std::forward<A>(args)...)));
+    }
 
     // [SECTION] scene changes
     // Scene changes take effect at the end of the frame; the last request of a frame wins.

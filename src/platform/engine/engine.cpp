@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
+#include "platform/time/time_tolerance.h"
 
 namespace nw {
 
@@ -159,7 +160,7 @@ void Engine::run_due_destroys() {
     for (size_t i = 0; i < timed_destroys_.size();) {
         TimedDestroy d = timed_destroys_[i];
         Object* target = HandleTable::get(d.target);
-        if (target && d.due > now + 1e-7) {
+        if (target && d.due > now + time_tolerance::wait) {
             ++i;
             continue;
         }
@@ -229,7 +230,7 @@ void Engine::run_frames(int count) {
 }
 
 void Engine::run_seconds(double seconds) {
-    run_frames(static_cast<int>(std::ceil(seconds * config_.fps - 1e-9)));
+    run_frames(static_cast<int>(std::ceil(seconds * config_.fps - time_tolerance::frame_count)));
 }
 
 // [SECTION] freeze and thaw

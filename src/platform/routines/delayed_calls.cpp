@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/time/frame_clock.h"
+#include "platform/time/time_tolerance.h"
 
 namespace nw {
 
@@ -41,7 +42,7 @@ void DelayedCalls::run_due() {
     due_.clear();
     std::erase_if(calls_, [&](const Call& c) {
         if (!HandleTable::get(c.owner)) return true;  // ended with its component
-        if (c.due > now + 1e-7) return false;
+        if (c.due > now + time_tolerance::wait) return false;
         due_.push_back(c);
         return true;
     });

@@ -6,13 +6,9 @@
 #include "platform/core/callback_guard.h"
 #include "platform/core/component.h"
 #include "platform/time/frame_clock.h"
+#include "platform/time/time_tolerance.h"
 
 namespace nw {
-
-namespace {
-// Float seconds (0.1) summed frame by frame must still count as reached.
-constexpr double time_epsilon = 1e-7;
-}  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
@@ -116,9 +112,9 @@ bool RoutineScheduler::due(const Entry& e, bool end_of_frame_step) const {
         case WaitKind::EndOfFrame: return end_of_frame_step;
         case WaitKind::NextFrame: return !end_of_frame_step;
         case WaitKind::Seconds:
-            return !end_of_frame_step && clock_.time() - e.wait_start + time_epsilon >= e.wait_seconds;
+            return !end_of_frame_step && clock_.time() - e.wait_start + time_tolerance::wait >= e.wait_seconds;
         case WaitKind::RealSeconds:
-            return !end_of_frame_step && clock_.unscaled_time() - e.wait_start + time_epsilon >= e.wait_seconds;
+            return !end_of_frame_step && clock_.unscaled_time() - e.wait_start + time_tolerance::wait >= e.wait_seconds;
         case WaitKind::None: return false;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_store.h"
+#include "platform/time/time_tolerance.h"
 
 namespace nw {
 
@@ -13,17 +14,12 @@ namespace {
 
 const char* kind_name(AdKind kind) { return kind == AdKind::Interstitial ? "interstitial" : "rewarded video"; }
 
-// A close due at a real time is taken at the first frame at or after it; the tolerance keeps
-// sums of frame times that should land exactly on it from missing it by a rounding error.
-constexpr double time_tolerance = 1e-9;
-
 }  // namespace
 
 AdsPackage::AdsPackage(EngineContext& engine, AdsSettings settings) : engine_(engine), settings_(std::move(settings)) {}
 
 AdsPackage& AdsPackage::instance(EngineContext& engine) {
-    if (AdsPackage* found = engine.service<AdsPackage>()) return *found;
-    return *static_cast<AdsPackage*>(engine.add_service(std::make_unique<AdsPackage>(engine)));
+    return engine.service_or_add<AdsPackage>(engine);
 }
 
 // [SECTION] consent and initialisation
@@ -122,14 +118,14 @@ bool AdsPackage::show(AdKind kind, std::string_view advertiser, PackageHandler<b
 void AdsPackage::close_on_screen() {
     if (!showing_) return;
     AdOnScreen& ad = showing_->ad;
-    if (now() + time_tolerance < ad.closes_at) {
+    if (now() + time_tolerance::deadline < ad.closes_at) {
         ad.completes = false;
         ad.closes_at = now();
     }
 }
 
 void AdsPackage::frame_start(Scene&) {
-    if (showing_ && now() + time_tolerance >= showing_->ad.closes_at) close_showing();
+    if (showing_ && now() + time_tolerance::deadline >= showing_->ad.closes_at) close_showing();
 }
 
 void AdsPackage::close_showing() {

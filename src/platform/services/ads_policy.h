@@ -26,7 +26,4 @@ struct AdsPolicy {
     std::string text() const;
 };
 
-// Reads "N" as a finite number of seconds, 0 or more.
-std::optional<double> parse_policy_seconds(std::string_view text);
-
 }  // namespace nw

@@ -67,8 +67,7 @@ Application::Application(EngineContext& engine, ApplicationSettings settings) : 
 Application::~Application() { reap(false); }
 
 Application& Application::instance(EngineContext& engine) {
-    if (Application* found = engine.service<Application>()) return *found;
-    return *static_cast<Application*>(engine.add_service(std::make_unique<Application>(engine)));
+    return engine.service_or_add<Application>(engine);
 }
 
 // [SECTION] addresses

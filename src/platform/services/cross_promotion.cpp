@@ -3,37 +3,23 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
-#include "platform/services/ads_policy.h"
+#include "platform/services/policy_text.h"
 #include "platform/time/frame_clock.h"
+#include "platform/time/time_tolerance.h"
 
 namespace nw {
 
 namespace {
 
-constexpr double time_tolerance = 1e-9;  // see the ads package
 
 }  // namespace
 
 std::optional<CrossPromotionPolicy> CrossPromotionPolicy::parse(std::string_view text, std::string* problem) {
-    auto fail = [&](std::string why) -> std::optional<CrossPromotionPolicy> {
-        if (problem) *problem = std::move(why);
-        return std::nullopt;
-    };
-    if (text == "no-fill") return CrossPromotionPolicy{PromotionFill::NoFill, 0};
-    const size_t colon = text.find(':');
-    const std::string_view word = text.substr(0, colon);
-    PromotionFill fill;
-    if (word == "close")
-        fill = PromotionFill::Close;
-    else if (word == "click")
-        fill = PromotionFill::Click;
-    else
-        return fail(fmt::format("'{}' is not a cross-promotion policy (no-fill, close:SECONDS, click:SECONDS)", text));
-    if (colon == std::string_view::npos)
-        return fail(fmt::format("cross-promotion policy '{}' needs its seconds ('{}:2')", text, word));
-    auto seconds = parse_policy_seconds(text.substr(colon + 1));
-    if (!seconds) return fail(fmt::format("cross-promotion policy '{}': the seconds must be a number, 0 or more", text));
-    return CrossPromotionPolicy{fill, *seconds};
+    static const PolicyForm form{"cross-promotion policy", "a", {"close", "click"}, "2"};
+    auto choice = parse_policy(text, form, problem);
+    if (!choice) return std::nullopt;
+    static constexpr PromotionFill fills[] = {PromotionFill::Close, PromotionFill::Click};
+    return CrossPromotionPolicy{choice->word < 0 ? PromotionFill::NoFill : fills[choice->word], choice->seconds};
 }
 
 std::string CrossPromotionPolicy::text() const {
@@ -49,8 +35,7 @@ CrossPromotion::CrossPromotion(EngineContext& engine, CrossPromotionSettings set
     : engine_(engine), settings_(std::move(settings)) {}
 
 CrossPromotion& CrossPromotion::instance(EngineContext& engine) {
-    if (CrossPromotion* found = engine.service<CrossPromotion>()) return *found;
-    return *static_cast<CrossPromotion*>(engine.add_service(std::make_unique<CrossPromotion>(engine)));
+    return engine.service_or_add<CrossPromotion>(engine);
 }
 
 void CrossPromotion::initialize(InitializedHandler on_done, const Object* owner) {
@@ -88,7 +73,7 @@ void CrossPromotion::decide(Request r) {
         log::info("Cross-promotion: no pop-up (one is on screen)");
         return;
     }
-    if (!r.forced && last_shown_at_ && now() + time_tolerance < *last_shown_at_ + settings_.popup_interval) {
+    if (!r.forced && last_shown_at_ && now() + time_tolerance::deadline < *last_shown_at_ + settings_.popup_interval) {
         log::infof("Cross-promotion: no pop-up (not due: one per {} s)", settings_.popup_interval);
         return;
     }
@@ -106,7 +91,7 @@ void CrossPromotion::close_popup_on_screen(bool image_clicked) {
 
 void CrossPromotion::frame_start(Scene&) {
     // Closing first: a pop-up that starts showing below stays on screen until a later frame.
-    if (showing_ && now() + time_tolerance >= showing_->closes_at) {
+    if (showing_ && now() + time_tolerance::deadline >= showing_->closes_at) {
         Showing s = std::move(*showing_);
         showing_.reset();
         log::infof("Cross-promotion: pop-up '{}' closed{}", settings_.image_name, s.clicked ? ", image clicked" : "");

@@ -11,8 +11,7 @@ OnlineServices::OnlineServices(EngineContext& engine, OnlineServicesSettings set
     : engine_(engine), settings_(std::move(settings)) {}
 
 OnlineServices& OnlineServices::instance(EngineContext& engine) {
-    if (OnlineServices* found = engine.service<OnlineServices>()) return *found;
-    return *static_cast<OnlineServices*>(engine.add_service(std::make_unique<OnlineServices>(engine)));
+    return engine.service_or_add<OnlineServices>(engine);
 }
 
 void OnlineServices::initialize(InitializedHandler on_done, const Object* owner) {

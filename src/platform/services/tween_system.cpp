@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/time/frame_clock.h"
+#include "platform/time/time_tolerance.h"
 
 namespace nw {
 
@@ -15,14 +16,10 @@ namespace {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Frame times summed to a duration may fall short of it by a rounding error.
-constexpr double time_tolerance = 1e-6;
-
 }  // namespace
 
 TweenSystem& TweenSystem::instance(EngineContext& engine) {
-    if (TweenSystem* found = engine.service<TweenSystem>()) return *found;
-    return *static_cast<TweenSystem*>(engine.add_service(std::make_unique<TweenSystem>()));
+    return engine.service_or_add<TweenSystem>();
 }
 
 TweenHandle TweenSystem::start_move(Component& owner, SceneObject& target, Vec3 to, float seconds, tween::Ease ease) {
@@ -98,7 +95,7 @@ void TweenSystem::late_frame(Scene& scene) {
         auto* target = dynamic_cast<SceneObject*>(HandleTable::get(t.target));
         if (!HandleTable::get(t.owner) || !target) return true;  // ends with its owner or target
         t.elapsed += dt;
-        const bool finished = t.elapsed + time_tolerance >= t.duration;
+        const bool finished = t.elapsed + time_tolerance::tween_end >= t.duration;
         const float e = finished ? 1.0f : tween::eased(t.ease, static_cast<float>(t.elapsed / t.duration));
         Transform& tr = target->transform();
         if (t.turns)

@@ -1,4 +1,5 @@
 #include "platform/time/frame_clock.h"
+#include "platform/time/time_tolerance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,7 @@ void FrameClock::begin_frame(double real_dt) {
 }
 
 bool FrameClock::take_fixed_step() {
-    // A tiny tolerance keeps 0.02 s frames (50 fps) at exactly one step despite rounding.
-    constexpr double epsilon = 1e-9;
-    if (accumulator_ + epsilon < fixed_step) return false;
+    if (accumulator_ + time_tolerance::fixed_step < fixed_step) return false;
     accumulator_ = std::max(0.0, accumulator_ - fixed_step);
     return true;
 }
