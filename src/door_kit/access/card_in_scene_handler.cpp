@@ -9,12 +9,12 @@ namespace nw::game {
 
 void CardInSceneHandler::describe(nw::Describe<CardInSceneHandler>& d) {
     d.base<RayInteractable>();
-    d.field("who_can_pickup_tags", &CardInSceneHandler::who_can_pickup_tags, std::vector<std::string>{"Player"});
-    d.field("how_to_pickup", &CardInSceneHandler::how_to_pickup, TRIGGER_TYPE::PROXIMITY);
+    d.field("who_can_pickup_tags", &CardInSceneHandler::who_can_pickup_tags);
+    d.field("how_to_pickup", &CardInSceneHandler::how_to_pickup);
     d.field("OnTriggerEnters", &CardInSceneHandler::OnTriggerEnters);
     d.field("OnTriggerExits", &CardInSceneHandler::OnTriggerExits);
     d.field("OnPickup", &CardInSceneHandler::OnPickup);
-    d.state("intrigger", &CardInSceneHandler::intrigger, false);
+    d.state("intrigger", &CardInSceneHandler::intrigger);
 
     d.op("Interact", &CardInSceneHandler::Interact);
     d.op("PickupKeyCard", &CardInSceneHandler::PickupKeyCard);

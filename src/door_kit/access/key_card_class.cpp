@@ -5,8 +5,8 @@
 namespace nw::game {
 
 void KeyCardClass::describe(nw::Describe<KeyCardClass>& d) {
-    d.field("Card", &KeyCardClass::Card, KEY_CARD::RED);
-    d.field("picked", &KeyCardClass::picked, false);
+    d.field("Card", &KeyCardClass::Card);
+    d.field("picked", &KeyCardClass::picked);
     d.field("OnStartIfPickedUp", &KeyCardClass::OnStartIfPickedUp);
     d.field("OnStartIfNotPickedUp", &KeyCardClass::OnStartIfNotPickedUp);
 }

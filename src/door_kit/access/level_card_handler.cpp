@@ -17,7 +17,7 @@ constexpr const char* cards_marker_key = "GOT_CARDS_SAVES";
 
 void LEVEL_CardHandler::describe(nw::Describe<LEVEL_CardHandler>& d) {
     d.field("cards_in_level", &LEVEL_CardHandler::cards_in_level);
-    d.field("auto_load_on_awake", &LEVEL_CardHandler::auto_load_on_awake, true);
+    d.field("auto_load_on_awake", &LEVEL_CardHandler::auto_load_on_awake);
 
     d.op("SetCardPickupStatus", &LEVEL_CardHandler::SetCardPickupStatus);
     d.op("UE_PickupKeyCardByEnum", &LEVEL_CardHandler::UE_PickupKeyCardByEnum);

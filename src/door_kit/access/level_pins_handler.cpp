@@ -23,17 +23,17 @@ std::string random_digits(int n) {
 
 void PIN_STRUCT::describe(nw::Describe<PIN_STRUCT>& d) {
     d.field("pin", &PIN_STRUCT::pin);
-    d.field("random", &PIN_STRUCT::random, false);
-    d.field("min_random_length", &PIN_STRUCT::min_random_length, std::uint8_t{4});
-    d.field("max_random_length", &PIN_STRUCT::max_random_length, std::uint8_t{4});
-    d.field("entered", &PIN_STRUCT::entered, false);
+    d.field("random", &PIN_STRUCT::random);
+    d.field("min_random_length", &PIN_STRUCT::min_random_length);
+    d.field("max_random_length", &PIN_STRUCT::max_random_length);
+    d.field("entered", &PIN_STRUCT::entered);
     d.field("OnStartIfEntered", &PIN_STRUCT::OnStartIfEntered);
     d.field("OnStartIfNotEntered", &PIN_STRUCT::OnStartIfNotEntered);
 }
 
 void LEVEL_pins_handler::describe(nw::Describe<LEVEL_pins_handler>& d) {
     d.field("level_pins", &LEVEL_pins_handler::level_pins);
-    d.field("auto_load_on_awake", &LEVEL_pins_handler::auto_load_on_awake, true);
+    d.field("auto_load_on_awake", &LEVEL_pins_handler::auto_load_on_awake);
 
     d.op("GetPinByIndex", static_cast<std::string (LEVEL_pins_handler::*)(int)>(&LEVEL_pins_handler::GetPinByIndex));
     d.op("GetPinByIndex", static_cast<std::string (LEVEL_pins_handler::*)(int, int, std::string)>(

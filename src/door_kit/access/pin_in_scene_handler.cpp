@@ -9,13 +9,12 @@ namespace nw::game {
 
 void PinInSceneHandler::describe(nw::Describe<PinInSceneHandler>& d) {
     d.base<RayInteractable>();
-    d.field("who_can_interact_tags", &PinInSceneHandler::who_can_interact_tags,
-            std::vector<std::string>{"Player"});
-    d.field("how_to_interact", &PinInSceneHandler::how_to_interact, PAD_INTERACTION_TYPES::RAY_MANUAL);
+    d.field("who_can_interact_tags", &PinInSceneHandler::who_can_interact_tags);
+    d.field("how_to_interact", &PinInSceneHandler::how_to_interact);
     d.field("OnTriggerEnters", &PinInSceneHandler::OnTriggerEnters);
     d.field("OnTriggerExits", &PinInSceneHandler::OnTriggerExits);
     d.field("OnInteract", &PinInSceneHandler::OnInteract);
-    d.state("intrigger", &PinInSceneHandler::intrigger, false);
+    d.state("intrigger", &PinInSceneHandler::intrigger);
     d.op("Interact", &PinInSceneHandler::Interact);
     d.op("InteractWithPad", &PinInSceneHandler::InteractWithPad);
 }

@@ -4,10 +4,10 @@ namespace nw::game {
 
 void PINlightController::describe(nw::Describe<PINlightController>& d) {
     d.field("lights", &PINlightController::lights);
-    d.field("default_colour", &PINlightController::default_colour, nw::Color{0, 0, 0, 1});
-    d.field("wrong_colour", &PINlightController::wrong_colour, nw::Color{1, 0, 0, 1});
-    d.field("correct_colour", &PINlightController::correct_colour, nw::Color{0, 1, 0, 1});
-    d.state("dont_change", &PINlightController::dont_change, false);
+    d.field("default_colour", &PINlightController::default_colour);
+    d.field("wrong_colour", &PINlightController::wrong_colour);
+    d.field("correct_colour", &PINlightController::correct_colour);
+    d.state("dont_change", &PINlightController::dont_change);
     d.op("SetStatus", &PINlightController::SetStatus);
     d.op("SetStatusUE", &PINlightController::SetStatusUE);
     d.op("DontChangeOnStart", &PINlightController::DontChangeOnStart);

@@ -10,7 +10,7 @@ namespace nw::game {
 
 void PINNote::describe(nw::Describe<PINNote>& d) {
     d.field("note_phrase", &PINNote::note_phrase);
-    d.field("pin_id", &PINNote::pin_id, 0);
+    d.field("pin_id", &PINNote::pin_id);
     d.field("note_text_component", &PINNote::note_text_component);
     d.relies_on_instance<LEVEL_pins_handler>();
 }

@@ -36,20 +36,20 @@ constexpr std::size_t max_numeric_digits = 9;
 }  // namespace
 
 void PINpad::describe(nw::Describe<PINpad>& d) {
-    d.field("pin_index", &PINpad::pin_index, 0);
-    d.field("lock_time", &PINpad::lock_time, 5);
-    d.field("should_be_locked", &PINpad::should_be_locked, true);
-    d.field("auto_unlock", &PINpad::auto_unlock, true);
-    d.field("normal_color", &PINpad::normal_color, nw::Color{1, 0.92156863f, 0.015686275f, 1});
-    d.field("max_wrong_counter", &PINpad::max_wrong_counter, std::uint8_t{3});
+    d.field("pin_index", &PINpad::pin_index);
+    d.field("lock_time", &PINpad::lock_time);
+    d.field("should_be_locked", &PINpad::should_be_locked);
+    d.field("auto_unlock", &PINpad::auto_unlock);
+    d.field("normal_color", &PINpad::normal_color);
+    d.field("max_wrong_counter", &PINpad::max_wrong_counter);
     d.field("wrong_message", &PINpad::wrong_message);
-    d.field("wrong_delay", &PINpad::wrong_delay, std::uint8_t{2});
-    d.field("wrong_color", &PINpad::wrong_color, nw::Color{1, 0, 0, 1});
+    d.field("wrong_delay", &PINpad::wrong_delay);
+    d.field("wrong_color", &PINpad::wrong_color);
     d.field("correct_message", &PINpad::correct_message);
-    d.field("correct_delay", &PINpad::correct_delay, std::uint8_t{2});
-    d.field("correct_color", &PINpad::correct_color, nw::Color{0, 1, 0, 1});
+    d.field("correct_delay", &PINpad::correct_delay);
+    d.field("correct_color", &PINpad::correct_color);
     d.field("lock_message", &PINpad::lock_message);
-    d.field("locked_color", &PINpad::locked_color, nw::Color{1, 0, 0, 1});
+    d.field("locked_color", &PINpad::locked_color);
     d.field("pin_pad_UI", &PINpad::pin_pad_UI);
     d.field("first_selected", &PINpad::first_selected);
     d.field("display_text", &PINpad::display_text);

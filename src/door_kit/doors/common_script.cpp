@@ -18,17 +18,17 @@ constexpr const char* language_marker_key = "GOT_LANGUAGE_SAVES";
 
 void CommonScript::describe(nw::Describe<CommonScript>& d) {
     d.field("player", &CommonScript::player);
-    d.field("current_language", &CommonScript::current_language, 0);
+    d.field("current_language", &CommonScript::current_language);
     d.field("default_font", &CommonScript::default_font);
-    d.field("default_text_size", &CommonScript::default_text_size, std::uint8_t{14});
-    d.field("debug", &CommonScript::debug, false);
-    d.field("auto_load_on_awake", &CommonScript::auto_load_on_awake, true);
-    d.field("top_middle_Min", &CommonScript::top_middle_Min, nw::Vec2{0.5f, 0.9f});
-    d.field("top_middle_Max", &CommonScript::top_middle_Max, nw::Vec2{0.5f, 0.9f});
-    d.field("center_Min", &CommonScript::center_Min, nw::Vec2{0.5f, 0.5f});
-    d.field("center_Max", &CommonScript::center_Max, nw::Vec2{0.5f, 0.5f});
-    d.field("low_middle_Min", &CommonScript::low_middle_Min, nw::Vec2{0.5f, 0.1f});
-    d.field("low_middle_Max", &CommonScript::low_middle_Max, nw::Vec2{0.5f, 0.1f});
+    d.field("default_text_size", &CommonScript::default_text_size);
+    d.field("debug", &CommonScript::debug);
+    d.field("auto_load_on_awake", &CommonScript::auto_load_on_awake);
+    d.field("top_middle_Min", &CommonScript::top_middle_Min);
+    d.field("top_middle_Max", &CommonScript::top_middle_Max);
+    d.field("center_Min", &CommonScript::center_Min);
+    d.field("center_Max", &CommonScript::center_Max);
+    d.field("low_middle_Min", &CommonScript::low_middle_Min);
+    d.field("low_middle_Max", &CommonScript::low_middle_Max);
 
     d.op("GetPlayer", static_cast<void (CommonScript::*)()>(&CommonScript::GetPlayer));
     d.op("GetPlayer", static_cast<void (CommonScript::*)(nw::SceneObject*)>(&CommonScript::GetPlayer));

@@ -10,15 +10,15 @@
 namespace nw::game {
 
 void DoorController::describe(nw::Describe<DoorController>& d) {
-    d.field("keyNeeded", &DoorController::keyNeeded, false);
-    d.state("gotKey", &DoorController::gotKey, false);
+    d.field("keyNeeded", &DoorController::keyNeeded);
+    d.state("gotKey", &DoorController::gotKey);
     d.field("keyObject", &DoorController::keyObject);
     d.field("txtToDisplay", &DoorController::txtToDisplay);
-    d.state("playerInZone", &DoorController::playerInZone, false);
-    d.state("doorOpened", &DoorController::doorOpened, false);
+    d.state("playerInZone", &DoorController::playerInZone);
+    d.state("doorOpened", &DoorController::doorOpened);
     d.state("doorAnim", &DoorController::doorAnim);
     d.state("doorCollider", &DoorController::doorCollider);
-    d.state("doorState", &DoorController::doorState, DoorState::Closed);
+    d.state("doorState", &DoorController::doorState);
 }
 
 void DoorController::on_start() {

@@ -5,17 +5,17 @@
 namespace nw::game {
 
 void DoorMain::describe(nw::Describe<DoorMain>& d) {
-    d.field("locked", &DoorMain::locked, LOCKED_STATUS::LOCKED);
-    d.field("door_state", &DoorMain::door_state, DOOR_STATE::CLOSED);
-    d.field("closing_type", &DoorMain::closing_type, DOOR_CLOSE_TYPE::AUTO_CLOSE);
-    d.field("time_to_timed_close", &DoorMain::time_to_timed_close, 5.0f);
+    d.field("locked", &DoorMain::locked);
+    d.field("door_state", &DoorMain::door_state);
+    d.field("closing_type", &DoorMain::closing_type);
+    d.field("time_to_timed_close", &DoorMain::time_to_timed_close);
     d.field("door_flaps", &DoorMain::door_flaps);
     d.field("OnUnlock", &DoorMain::OnUnlock);
     d.field("OnLock", &DoorMain::OnLock);
     d.field("OnOpenDenial", &DoorMain::OnOpenDenial);
     d.field("OnFirstTimeOpened", &DoorMain::OnFirstTimeOpened);
-    d.state("timed_close_in_action", &DoorMain::timed_close_in_action, false);
-    d.state("first_time_opened", &DoorMain::first_time_opened, false);
+    d.state("timed_close_in_action", &DoorMain::timed_close_in_action);
+    d.state("first_time_opened", &DoorMain::first_time_opened);
 
     d.op("GetLockedStatus", &DoorMain::GetLockedStatus);
     d.op("GetFirstTimeOpened", &DoorMain::GetFirstTimeOpened);

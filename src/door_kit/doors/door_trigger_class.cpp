@@ -24,10 +24,10 @@ namespace nw::game {
 
 void DoorTriggerClass::describe(nw::Describe<DoorTriggerClass>& d) {
     d.field("my_door", &DoorTriggerClass::my_door);
-    d.field("type", &DoorTriggerClass::type, TRIGGER_TYPE::PROXIMITY);
-    d.field("direction", &DoorTriggerClass::direction, OPEN_DIRECTION::DIRECT);
-    d.field("reaction_tags", &DoorTriggerClass::reaction_tags, std::vector<std::string>{"Player", "Enemy"});
-    d.field("interaction_axis", &DoorTriggerClass::interaction_axis, std::string("Fire2"));
+    d.field("type", &DoorTriggerClass::type);
+    d.field("direction", &DoorTriggerClass::direction);
+    d.field("reaction_tags", &DoorTriggerClass::reaction_tags);
+    d.field("interaction_axis", &DoorTriggerClass::interaction_axis);
     d.field("OnTrigerEnterUnlocked", &DoorTriggerClass::OnTrigerEnterUnlocked);
     d.field("OnTrigerExitUnlocked", &DoorTriggerClass::OnTrigerExitUnlocked);
     d.field("OnRayEnterUnlocked", &DoorTriggerClass::OnRayEnterUnlocked);
@@ -36,8 +36,8 @@ void DoorTriggerClass::describe(nw::Describe<DoorTriggerClass>& d) {
     d.field("OnTrigerExitLocked", &DoorTriggerClass::OnTrigerExitLocked);
     d.field("OnRayEnterLocked", &DoorTriggerClass::OnRayEnterLocked);
     d.field("OnRayExitLocked", &DoorTriggerClass::OnRayExitLocked);
-    d.state("can_interact", &DoorTriggerClass::can_interact, false);
-    d.state("busy", &DoorTriggerClass::busy, false);
+    d.state("can_interact", &DoorTriggerClass::can_interact);
+    d.state("busy", &DoorTriggerClass::busy);
     d.state("who_stays", &DoorTriggerClass::who_stays);
 
     d.op("GetTriggerType", &DoorTriggerClass::GetTriggerType);

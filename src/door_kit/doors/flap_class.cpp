@@ -24,16 +24,16 @@ namespace nw::game {
 //   on its first step, without dividing by zero.
 
 void FlapClass::describe(nw::Describe<FlapClass>& d) {
-    d.field("moovement_type", &FlapClass::moovement_type, FLAP_MOOVEMENT_TYPE::START_END_LERP);
+    d.field("moovement_type", &FlapClass::moovement_type);
     d.field("open_position", &FlapClass::open_position);
     d.field("close_position", &FlapClass::close_position);
-    d.field("open_position_speed", &FlapClass::open_position_speed, 5.0f);
-    d.field("close_position_speed", &FlapClass::close_position_speed, 5.0f);
-    d.field("open_rotation_speed", &FlapClass::open_rotation_speed, 5.0f);
-    d.field("close_rotation_speed", &FlapClass::close_rotation_speed, 5.0f);
-    d.field("open_rotation_quaternion", &FlapClass::open_rotation_quaternion, nw::Quat{0, 0, 0, 0});
-    d.field("close_rotation_quaternion", &FlapClass::close_rotation_quaternion, nw::Quat{0, 0, 0, 0});
-    d.field("open_rotation_quaternion_rev", &FlapClass::open_rotation_quaternion_rev, nw::Quat{0, 0, 0, 0});
+    d.field("open_position_speed", &FlapClass::open_position_speed);
+    d.field("close_position_speed", &FlapClass::close_position_speed);
+    d.field("open_rotation_speed", &FlapClass::open_rotation_speed);
+    d.field("close_rotation_speed", &FlapClass::close_rotation_speed);
+    d.field("open_rotation_quaternion", &FlapClass::open_rotation_quaternion);
+    d.field("close_rotation_quaternion", &FlapClass::close_rotation_quaternion);
+    d.field("open_rotation_quaternion_rev", &FlapClass::open_rotation_quaternion_rev);
     d.field("my_animation", &FlapClass::my_animation);
     d.field("opening_animation", &FlapClass::opening_animation);
     d.field("opening_animation_rev", &FlapClass::opening_animation_rev);
@@ -43,11 +43,11 @@ void FlapClass::describe(nw::Describe<FlapClass>& d) {
     d.field("OnOpeningEnds", &FlapClass::OnOpeningEnds);
     d.field("OnClosingStarts", &FlapClass::OnClosingStarts);
     d.field("OnClosingEnds", &FlapClass::OnClosingEnds);
-    d.state("lerpmove_isdone", &FlapClass::lerpmove_isdone, false);
-    d.state("lerprotaion_isdone", &FlapClass::lerprotaion_isdone, false);
-    d.state("my_state", &FlapClass::my_state, DOOR_STATE::CLOSED);
-    d.state("_direction", &FlapClass::_direction, OPEN_DIRECTION::DIRECT);
-    d.state("time_pass", &FlapClass::time_pass, 0.0f);
+    d.state("lerpmove_isdone", &FlapClass::lerpmove_isdone);
+    d.state("lerprotaion_isdone", &FlapClass::lerprotaion_isdone);
+    d.state("my_state", &FlapClass::my_state);
+    d.state("_direction", &FlapClass::_direction);
+    d.state("time_pass", &FlapClass::time_pass);
     d.state("return_result_state_to", &FlapClass::return_result_state_to);
 
     d.op("SetCaller", &FlapClass::SetCaller);

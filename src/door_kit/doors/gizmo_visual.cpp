@@ -3,7 +3,7 @@
 namespace nw::game {
 
 void GizmoVisual::describe(nw::Describe<GizmoVisual>& d) {
-    d.field("gizmo_type", &GizmoVisual::gizmo_type, GIZMO_TYPE::DOOR);
+    d.field("gizmo_type", &GizmoVisual::gizmo_type);
 }
 
 nw::Color GizmoVisual::marker_color() const {

@@ -5,8 +5,8 @@ namespace nw::game {
 void LampColorChanger::describe(nw::Describe<LampColorChanger>& d) {
     d.field("light_source", &LampColorChanger::light_source);
     d.field("lamp_mat", &LampColorChanger::lamp_mat);
-    d.field("closed_color", &LampColorChanger::closed_color, nw::Color::red());
-    d.field("opened_color", &LampColorChanger::opened_color, nw::Color::green());
+    d.field("closed_color", &LampColorChanger::closed_color);
+    d.field("opened_color", &LampColorChanger::opened_color);
     d.op("SetClosedColor", &LampColorChanger::SetClosedColor);
     d.op("SetOpenedColor", &LampColorChanger::SetOpenedColor);
 }

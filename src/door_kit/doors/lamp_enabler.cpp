@@ -6,7 +6,7 @@ namespace nw::game {
 
 void LampEnabler::describe(nw::Describe<LampEnabler>& d) {
     d.field("lamps", &LampEnabler::lamps);
-    d.field("destroy_after_done", &LampEnabler::destroy_after_done, false);
+    d.field("destroy_after_done", &LampEnabler::destroy_after_done);
     d.op("SwitchLamps", &LampEnabler::SwitchLamps);
 }
 

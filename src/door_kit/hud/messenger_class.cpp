@@ -17,10 +17,10 @@ constexpr int fallback_text_size = 14;
 }  // namespace
 
 void MessengerClass::describe(nw::Describe<MessengerClass>& d) {
-    d.field("text_position", &MessengerClass::text_position, TEXT_POSITION::LOW_MIDDLE);
+    d.field("text_position", &MessengerClass::text_position);
     d.field("text_font", &MessengerClass::text_font);
-    d.field("text_size", &MessengerClass::text_size, std::uint8_t{0});
-    d.field("text_display_time", &MessengerClass::text_display_time, std::uint8_t{2});
+    d.field("text_size", &MessengerClass::text_size);
+    d.field("text_display_time", &MessengerClass::text_display_time);
     d.field("texts", &MessengerClass::texts);
     d.op("ShowHUDMessage", &MessengerClass::ShowHUDMessage);
     d.op("DestroyHUDMessage", &MessengerClass::DestroyHUDMessage);

@@ -12,7 +12,7 @@ namespace nw::game {
 
 void UseIcon::describe(nw::Describe<UseIcon>& d) {
     d.field("use_image", &UseIcon::use_image);
-    d.field("scale", &UseIcon::scale, 1.0f);
+    d.field("scale", &UseIcon::scale);
     d.op("ShowUseImage", &UseIcon::ShowUseImage);
     d.op("HideUseImage", &UseIcon::HideUseImage);
     d.op("CreateCanvas", &UseIcon::CreateCanvas);

@@ -46,8 +46,8 @@ void DoorToSaveLoad::describe(nw::Describe<DoorToSaveLoad>& d) {
 
 void SaveLoadManager::describe(nw::Describe<SaveLoadManager>& d) {
     d.field("doors_to_saveload", &SaveLoadManager::doors_to_saveload);
-    d.field("auto_load_on_awake", &SaveLoadManager::auto_load_on_awake, true);
-    d.field("debug", &SaveLoadManager::debug, false);
+    d.field("auto_load_on_awake", &SaveLoadManager::auto_load_on_awake);
+    d.field("debug", &SaveLoadManager::debug);
 
     d.op("SaveDoorsStatus", &SaveLoadManager::SaveDoorsStatus);
     d.op("LoadDoorsStatus", &SaveLoadManager::LoadDoorsStatus);

@@ -6,10 +6,10 @@
 namespace nw::game {
 
 void LookingScript::describe(nw::Describe<LookingScript>& d) {
-    d.field("sensitivity", &LookingScript::sensitivity, 5.0f);
+    d.field("sensitivity", &LookingScript::sensitivity);
     d.state("mouseLook", &LookingScript::mouseLook);
     d.state("character", &LookingScript::character);
-    d.state("can_look", &LookingScript::can_look, false);
+    d.state("can_look", &LookingScript::can_look);
     d.op("EnableLook", &LookingScript::EnableLook);
     d.op("DisableLook", &LookingScript::DisableLook);
     d.op("LockCursor", &LookingScript::LockCursor);

@@ -6,8 +6,8 @@
 namespace nw::game {
 
 void MovementScript::describe(nw::Describe<MovementScript>& d) {
-    d.field("speed", &MovementScript::speed, 10.0f);
-    d.state("can_control", &MovementScript::can_control, false);
+    d.field("speed", &MovementScript::speed);
+    d.state("can_control", &MovementScript::can_control);
     d.state("rb", &MovementScript::rb);
     d.op("EnableMovement", &MovementScript::EnableMovement);
     d.op("DisableMovement", &MovementScript::DisableMovement);

@@ -9,8 +9,8 @@
 namespace nw::game {
 
 void PlayerManualOpener::describe(nw::Describe<PlayerManualOpener>& d) {
-    d.field("check_distance", &PlayerManualOpener::check_distance, 2.0f);
-    d.field("what_to_hit", &PlayerManualOpener::what_to_hit, 0);
+    d.field("check_distance", &PlayerManualOpener::check_distance);
+    d.field("what_to_hit", &PlayerManualOpener::what_to_hit);
     d.state("target", &PlayerManualOpener::target);
     d.state("lastobjectname", &PlayerManualOpener::lastobjectname);
 }

@@ -9,18 +9,18 @@ namespace nw::game {
 
 void PlayerMovement::describe(nw::Describe<PlayerMovement>& d) {
     d.state("playerRigidbody", &PlayerMovement::playerRigidbody);
-    d.field("playerMovingSpeed", &PlayerMovement::playerMovingSpeed, 10.0f);
-    d.field("strafeSpeed", &PlayerMovement::strafeSpeed, 5.0f);
-    d.state("moving", &PlayerMovement::moving, 0.0f);
-    d.state("strafe", &PlayerMovement::strafe, 0.0f);
+    d.field("playerMovingSpeed", &PlayerMovement::playerMovingSpeed);
+    d.field("strafeSpeed", &PlayerMovement::strafeSpeed);
+    d.state("moving", &PlayerMovement::moving);
+    d.state("strafe", &PlayerMovement::strafe);
     d.field("cam", &PlayerMovement::cam);
-    d.state("xRot", &PlayerMovement::xRot, 0.0f);
-    d.state("yRot", &PlayerMovement::yRot, 0.0f);
-    d.field("horizontalSensitivity", &PlayerMovement::horizontalSensitivity, 2.0f);
-    d.field("verticalSensitivity", &PlayerMovement::verticalSensitivity, 2.0f);
-    d.field("rotationLimit", &PlayerMovement::rotationLimit, 0.0f);
-    d.state("runSpeed", &PlayerMovement::runSpeed, 1.0f);
-    d.field("runMultiplier", &PlayerMovement::runMultiplier, 2.0f);
+    d.state("xRot", &PlayerMovement::xRot);
+    d.state("yRot", &PlayerMovement::yRot);
+    d.field("horizontalSensitivity", &PlayerMovement::horizontalSensitivity);
+    d.field("verticalSensitivity", &PlayerMovement::verticalSensitivity);
+    d.field("rotationLimit", &PlayerMovement::rotationLimit);
+    d.state("runSpeed", &PlayerMovement::runSpeed);
+    d.field("runMultiplier", &PlayerMovement::runMultiplier);
 }
 
 void PlayerMovement::on_start() { playerRigidbody = object().get_component<nw::RigidBody>(); }

@@ -6,12 +6,12 @@
 namespace nw::game {
 
 void RayInteractable::describe(nw::Describe<RayInteractable>& d) {
-    d.field("interaction_axis", &RayInteractable::interaction_axis, std::string("Fire2"));
-    d.field("destroy_after_interact", &RayInteractable::destroy_after_interact, false);
+    d.field("interaction_axis", &RayInteractable::interaction_axis);
+    d.field("destroy_after_interact", &RayInteractable::destroy_after_interact);
     d.field("OnPress", &RayInteractable::OnPress);
     d.field("CanSee", &RayInteractable::CanSee);
     d.field("CantSee", &RayInteractable::CantSee);
-    d.state("can_interact", &RayInteractable::can_interact, false);
+    d.state("can_interact", &RayInteractable::can_interact);
     d.op("CanInteract", &RayInteractable::CanInteract);
     d.op("CantInteract", &RayInteractable::CantInteract);
     d.op("DestroyMe", &RayInteractable::DestroyMe);

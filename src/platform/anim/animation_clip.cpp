@@ -44,7 +44,7 @@ void FieldCodec<ClipKey>::load(ClipKey& f, const json& v, LoadContext& ctx, cons
 
 void ClipTrack::describe(Describe<ClipTrack>& d) {
     d.field("path", &ClipTrack::path);
-    d.field("property", &ClipTrack::property, TrackProperty::Position);
+    d.field("property", &ClipTrack::property);
     d.field("keys", &ClipTrack::keys);
 }
 
@@ -123,8 +123,8 @@ float wrapped_time(float time, float length, ClipWrap wrap) {
 // [SECTION] the clip
 
 void AnimationClip::describe(Describe<AnimationClip>& d) {
-    d.field("length", &AnimationClip::length, 1.0f);
-    d.field("wrap", &AnimationClip::wrap, ClipWrap::Once);
+    d.field("length", &AnimationClip::length);
+    d.field("wrap", &AnimationClip::wrap);
     d.field("tracks", &AnimationClip::tracks);
 }
 

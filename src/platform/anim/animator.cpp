@@ -11,21 +11,19 @@
 namespace nw {
 
 void IkGoalPose::describe(Describe<IkGoalPose>& d) {
-    d.field("goal", &IkGoalPose::goal, IkGoal::LeftHand);
+    d.field("goal", &IkGoalPose::goal);
     d.field("position", &IkGoalPose::position);
-    d.field("position_weight", &IkGoalPose::position_weight, 0.0f);
+    d.field("position_weight", &IkGoalPose::position_weight);
     d.field("rotation", &IkGoalPose::rotation);
-    d.field("rotation_weight", &IkGoalPose::rotation_weight, 0.0f);
+    d.field("rotation_weight", &IkGoalPose::rotation_weight);
 }
 
 void AnimatorValue::describe(Describe<AnimatorValue>& d) {
     d.field("name", &AnimatorValue::name);
-    d.field("value", &AnimatorValue::value, 0);
+    d.field("value", &AnimatorValue::value);
 }
 
-namespace {
-
-std::vector<IkGoalPose> no_goals() {
+std::vector<IkGoalPose> Animator::one_per_goal() {
     std::vector<IkGoalPose> goals;
     for (IkGoal g : {IkGoal::LeftHand, IkGoal::RightHand, IkGoal::LeftFoot, IkGoal::RightFoot}) {
         IkGoalPose pose;
@@ -35,17 +33,15 @@ std::vector<IkGoalPose> no_goals() {
     return goals;
 }
 
-}  // namespace
-
 void Animator::describe(Describe<Animator>& d) {
     d.field("controller", &Animator::controller);
-    d.field("speed", &Animator::speed, 1.0f);
+    d.field("speed", &Animator::speed);
     d.state("state", &Animator::state);
-    d.state("state_time", &Animator::state_time, 0.0f);
+    d.state("state_time", &Animator::state_time);
     d.state("parameters", &Animator::parameters);
     d.state("look_at_position", &Animator::look_at_position_);
-    d.state("look_at_weight", &Animator::look_at_weight_, 0.0f);
-    d.state("ik_goals", &Animator::ik_goals_, no_goals());
+    d.state("look_at_weight", &Animator::look_at_weight_);
+    d.state("ik_goals", &Animator::ik_goals_);
     d.op("SetInteger", &Animator::SetInteger);
 }
 

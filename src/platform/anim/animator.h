@@ -86,7 +86,9 @@ private:
 
     Vec3 look_at_position_;
     float look_at_weight_ = 0;
-    std::vector<IkGoalPose> ik_goals_;  // one per IkGoal, in its order
+    // One pose per IkGoal, in its order, with no weight.
+    static std::vector<IkGoalPose> one_per_goal();
+    std::vector<IkGoalPose> ik_goals_ = one_per_goal();
 
     const AnimatorController* bound_ = nullptr;  // the controller the values belong to
     std::vector<int> values_;

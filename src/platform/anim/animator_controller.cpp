@@ -8,27 +8,27 @@ namespace nw {
 
 void AnimatorParameter::describe(Describe<AnimatorParameter>& d) {
     d.field("name", &AnimatorParameter::name);
-    d.field("default", &AnimatorParameter::default_value, 0);
+    d.field("default", &AnimatorParameter::default_value);
 }
 
 void AnimatorState::describe(Describe<AnimatorState>& d) {
     d.field("name", &AnimatorState::name);
     d.field("clip", &AnimatorState::clip);
-    d.field("speed", &AnimatorState::speed, 1.0f);
-    d.field("loop", &AnimatorState::loop, true);
+    d.field("speed", &AnimatorState::speed);
+    d.field("loop", &AnimatorState::loop);
 }
 
 void AnimatorCondition::describe(Describe<AnimatorCondition>& d) {
     d.field("parameter", &AnimatorCondition::parameter);
-    d.field("mode", &AnimatorCondition::mode, ConditionMode::Equals);
-    d.field("value", &AnimatorCondition::value, 0);
+    d.field("mode", &AnimatorCondition::mode);
+    d.field("value", &AnimatorCondition::value);
 }
 
 void AnimatorTransition::describe(Describe<AnimatorTransition>& d) {
     d.field("from", &AnimatorTransition::from);
     d.field("to", &AnimatorTransition::to);
     d.field("conditions", &AnimatorTransition::conditions);
-    d.field("duration", &AnimatorTransition::duration, 0.0f);
+    d.field("duration", &AnimatorTransition::duration);
 }
 
 void AnimatorController::describe(Describe<AnimatorController>& d) {

@@ -21,9 +21,9 @@ void ClipState::stop() {
 void ClipPlayer::describe(Describe<ClipPlayer>& d) {
     d.field("clips", &ClipPlayer::clips);
     d.field("clip", &ClipPlayer::clip);
-    d.field("play_automatically", &ClipPlayer::play_automatically, true);
+    d.field("play_automatically", &ClipPlayer::play_automatically);
     d.state("playing", &ClipPlayer::playing);
-    d.state("playing_time", &ClipPlayer::playing_time, 0.0f);
+    d.state("playing_time", &ClipPlayer::playing_time);
     d.op("Play", static_cast<bool (ClipPlayer::*)()>(&ClipPlayer::Play));
     d.op("Play", static_cast<bool (ClipPlayer::*)(const std::string&)>(&ClipPlayer::Play));
     d.op("CrossFade", &ClipPlayer::CrossFade);

@@ -12,15 +12,15 @@ namespace nw {
 
 void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("clip", &AudioSource::clip);
-    d.field("volume", &AudioSource::volume, 1.0f);
-    d.field("pitch", &AudioSource::pitch, 1.0f);
-    d.field("spatial_blend", &AudioSource::spatial_blend, 0.0f);
-    d.field("loop", &AudioSource::loop, false);
-    d.field("play_on_awake", &AudioSource::play_on_awake, true);
-    d.field("mute", &AudioSource::mute, false);
-    d.field("music", &AudioSource::music, false);
-    d.state("playing", &AudioSource::playing_, false);
-    d.state("time", &AudioSource::time_, 0.0f);
+    d.field("volume", &AudioSource::volume);
+    d.field("pitch", &AudioSource::pitch);
+    d.field("spatial_blend", &AudioSource::spatial_blend);
+    d.field("loop", &AudioSource::loop);
+    d.field("play_on_awake", &AudioSource::play_on_awake);
+    d.field("mute", &AudioSource::mute);
+    d.field("music", &AudioSource::music);
+    d.state("playing", &AudioSource::playing_);
+    d.state("time", &AudioSource::time_);
     d.op("Play", &AudioSource::Play);
     d.op("Stop", &AudioSource::Stop);
     d.op("Pause", &AudioSource::Pause);

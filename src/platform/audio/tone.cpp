@@ -11,13 +11,12 @@ namespace nw {
 
 // The defaults are the record's own initial values, so tones made in code get the same ones.
 void ToneDescription::describe(Describe<ToneDescription>& d) {
-    const ToneDescription defaults;
-    d.field("wave", &ToneDescription::wave, defaults.wave);
-    d.field("frequency", &ToneDescription::frequency, defaults.frequency);
-    d.field("seconds", &ToneDescription::seconds, defaults.seconds);
-    d.field("volume", &ToneDescription::volume, defaults.volume);
-    d.field("attack", &ToneDescription::attack, defaults.attack);
-    d.field("release", &ToneDescription::release, defaults.release);
+    d.field("wave", &ToneDescription::wave);
+    d.field("frequency", &ToneDescription::frequency);
+    d.field("seconds", &ToneDescription::seconds);
+    d.field("volume", &ToneDescription::volume);
+    d.field("attack", &ToneDescription::attack);
+    d.field("release", &ToneDescription::release);
 }
 
 json FieldCodec<ToneRequest>::save(const ToneRequest& r) {

@@ -1,12 +1,15 @@
 #pragma once
 // Describe<T>: the declarative description of a component or record type. See registry.h.
 
+#include <memory>
 #include <string>
 #include <span>
 #include <tuple>
 #include <utility>
 #include <type_traits>
 
+#include "platform/core/assert.h"
+#include "platform/core/engine_state.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -76,10 +79,21 @@ struct ArgTraits {
     }
 };
 
+// A field's default is the value a default-constructed instance holds: the member initialiser
+// states it once, and `describe` reads it from one instance made for the purpose (under the
+// process's own state, so it takes no instance id or handle from a running engine). A type that
+// cannot be made without arguments (the scene object) states its defaults in describe().
 template <class T>
 class Describe {
+    static constexpr bool has_prototype = std::is_default_constructible_v<T> && !std::is_abstract_v<T>;
+
 public:
-    explicit Describe(TypeInfo& info) : info_(info) {}
+    explicit Describe(TypeInfo& info) : info_(info) {
+        if constexpr (has_prototype) {
+            EngineState::Use use(EngineState::process());
+            prototype_ = std::make_unique<T>();
+        }
+    }
 
     // The described type builds on the description of B (its fields and operations apply).
     template <class B>
@@ -89,16 +103,28 @@ public:
         return *this;
     }
 
-    // A designer setting with its default.
-    template <class F, class D = F>
-    Describe& field(const char* name, F T::*member, const D& default_value = D{}) {
-        add_field<F>(name, member, F(default_value), false);
+    // A designer setting; its default is the member's initial value.
+    template <class F>
+    Describe& field(const char* name, F T::*member) {
+        add_field<F>(name, member, initial_value(member), false);
         return *this;
     }
     // Run-time state: shown in snapshots and `describe`, marked as state.
-    template <class F, class D = F>
-    Describe& state(const char* name, F T::*member, const D& initial = D{}) {
-        add_field<F>(name, member, F(initial), true);
+    template <class F>
+    Describe& state(const char* name, F T::*member) {
+        add_field<F>(name, member, initial_value(member), true);
+        return *this;
+    }
+    // With the default stated here: for types that cannot be default-constructed. For the
+    // others it must equal the member's initial value (checked in debug builds).
+    template <class F, class D>
+    Describe& field(const char* name, F T::*member, const D& default_value) {
+        add_field<F>(name, member, stated(name, member, F(default_value)), false);
+        return *this;
+    }
+    template <class F, class D>
+    Describe& state(const char* name, F T::*member, const D& initial) {
+        add_field<F>(name, member, stated(name, member, F(initial)), true);
         return *this;
     }
 
@@ -164,6 +190,23 @@ public:
     }
 
 private:
+    template <class F>
+    F initial_value(F T::*member) const {
+        if constexpr (has_prototype) return prototype_.get()->*member;
+        else return F{};
+    }
+    template <class F>
+    F stated(const char* name, F T::*member, F value) const {
+        if constexpr (has_prototype && checks_on) {
+            if (FieldCodec<F>::save(value) != FieldCodec<F>::save(prototype_.get()->*member)) {
+                const std::string what = std::string(T::type_name) + "." + name +
+                                         ": the default stated in describe() differs from the member's initial value";
+                programmer_error(what.c_str(), "stated default == initial value", __FILE__, __LINE__);
+            }
+        }
+        return value;
+    }
+
     // `self` arrives as Object* for objects and components, as Asset* for assets, and as the
     // record itself for records (see FieldInfo).
     static T* self_of(void* p) {
@@ -286,6 +329,7 @@ private:
     }
 
     TypeInfo& info_;
+    std::unique_ptr<T> prototype_;
 };
 
 namespace detail {

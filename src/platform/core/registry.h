@@ -11,7 +11,7 @@
 //       ...
 //   };
 //   void DoorMain::describe(nw::Describe<DoorMain>& d) {
-//       d.field("locked", &DoorMain::locked, LOCKED_STATUS::LOCKED);
+//       d.field("locked", &DoorMain::locked);   // default: the member initialiser
 //       d.state("door_state", &DoorMain::door_state);
 //       d.op("TryToClose", &DoorMain::TryToClose);
 //   }

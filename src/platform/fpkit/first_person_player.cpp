@@ -11,10 +11,10 @@
 namespace nw {
 
 void FirstPersonPlayer::describe(Describe<FirstPersonPlayer>& d) {
-    d.field("hit_points", &FirstPersonPlayer::hit_points, 100);
-    d.field("max_hit_points", &FirstPersonPlayer::max_hit_points, 100);
+    d.field("hit_points", &FirstPersonPlayer::hit_points);
+    d.field("max_hit_points", &FirstPersonPlayer::max_hit_points);
     d.field("OnDied", &FirstPersonPlayer::OnDied);
-    d.state("dead", &FirstPersonPlayer::dead_, false);
+    d.state("dead", &FirstPersonPlayer::dead_);
     d.op("ApplyDamage", &FirstPersonPlayer::apply_damage);
     d.op("Heal", &FirstPersonPlayer::heal);
     d.private_op("ReportDeath", &FirstPersonPlayer::report_death);

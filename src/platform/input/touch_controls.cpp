@@ -9,16 +9,16 @@
 namespace nw {
 
 void TouchControls::describe(Describe<TouchControls>& d) {
-    d.field("move_x_axis", &TouchControls::move_x_axis, std::string("Horizontal"));
-    d.field("move_y_axis", &TouchControls::move_y_axis, std::string("Vertical"));
-    d.field("look_x_axis", &TouchControls::look_x_axis, std::string("Mouse X"));
-    d.field("look_y_axis", &TouchControls::look_y_axis, std::string("Mouse Y"));
-    d.field("use_button", &TouchControls::use_button, std::string("Fire2"));
-    d.field("stick_center", &TouchControls::stick_center, Vec2{0.15f, 0.2f});
-    d.field("stick_radius", &TouchControls::stick_radius, 0.12f);
-    d.field("use_center", &TouchControls::use_center, Vec2{0.88f, 0.22f});
-    d.field("use_radius", &TouchControls::use_radius, 0.07f);
-    d.field("look_sensitivity", &TouchControls::look_sensitivity, 0.1f);
+    d.field("move_x_axis", &TouchControls::move_x_axis);
+    d.field("move_y_axis", &TouchControls::move_y_axis);
+    d.field("look_x_axis", &TouchControls::look_x_axis);
+    d.field("look_y_axis", &TouchControls::look_y_axis);
+    d.field("use_button", &TouchControls::use_button);
+    d.field("stick_center", &TouchControls::stick_center);
+    d.field("stick_radius", &TouchControls::stick_radius);
+    d.field("use_center", &TouchControls::use_center);
+    d.field("use_radius", &TouchControls::use_radius);
+    d.field("look_sensitivity", &TouchControls::look_sensitivity);
     d.op("PressUse", &TouchControls::PressUse);
 }
 

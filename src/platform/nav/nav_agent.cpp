@@ -11,19 +11,19 @@
 namespace nw {
 
 void NavAgent::describe(Describe<NavAgent>& d) {
-    d.field("speed", &NavAgent::speed, 3.5f);
-    d.field("acceleration", &NavAgent::acceleration, 8.0f);
-    d.field("angular_speed", &NavAgent::angular_speed, 120.0f);
-    d.field("stopping_distance", &NavAgent::stopping_distance, 0.0f);
-    d.field("auto_braking", &NavAgent::auto_braking, true);
-    d.field("radius", &NavAgent::radius, 0.5f);
-    d.field("height", &NavAgent::height, 2.0f);
-    d.field("base_offset", &NavAgent::base_offset, 0.0f);
+    d.field("speed", &NavAgent::speed);
+    d.field("acceleration", &NavAgent::acceleration);
+    d.field("angular_speed", &NavAgent::angular_speed);
+    d.field("stopping_distance", &NavAgent::stopping_distance);
+    d.field("auto_braking", &NavAgent::auto_braking);
+    d.field("radius", &NavAgent::radius);
+    d.field("height", &NavAgent::height);
+    d.field("base_offset", &NavAgent::base_offset);
     d.state("destination", &NavAgent::destination);
-    d.state("remaining_distance", &NavAgent::remaining_distance, 0.0f);
+    d.state("remaining_distance", &NavAgent::remaining_distance);
     d.state("velocity", &NavAgent::velocity);
-    d.state("is_stopped", &NavAgent::is_stopped, false);
-    d.state("has_path", &NavAgent::has_path, false);
+    d.state("is_stopped", &NavAgent::is_stopped);
+    d.state("has_path", &NavAgent::has_path);
     d.op("SetDestination", &NavAgent::set_destination);
     d.op("GoTo", &NavAgent::go_to);
     d.op("Stop", &NavAgent::stop);

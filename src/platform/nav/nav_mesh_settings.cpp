@@ -3,12 +3,11 @@
 namespace nw {
 
 void NavMeshSettings::describe(Describe<NavMeshSettings>& d) {
-    const NavBakeSettings defaults;
-    d.field("agent_radius", &NavMeshSettings::agent_radius, defaults.agent_radius);
-    d.field("agent_height", &NavMeshSettings::agent_height, defaults.agent_height);
-    d.field("step_height", &NavMeshSettings::step_height, defaults.step_height);
-    d.field("max_slope", &NavMeshSettings::max_slope, defaults.max_slope);
-    d.field("cell_size", &NavMeshSettings::cell_size, defaults.cell_size);
+    d.field("agent_radius", &NavMeshSettings::agent_radius);
+    d.field("agent_height", &NavMeshSettings::agent_height);
+    d.field("step_height", &NavMeshSettings::step_height);
+    d.field("max_slope", &NavMeshSettings::max_slope);
+    d.field("cell_size", &NavMeshSettings::cell_size);
 }
 
 NavBakeSettings NavMeshSettings::bake_settings() const {

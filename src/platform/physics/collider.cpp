@@ -23,8 +23,8 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 }  // namespace
 
 void Collider::describe(Describe<Collider>& d) {
-    d.field("is_trigger", &Collider::is_trigger, false);
-    d.field("center", &Collider::center, Vec3{});
+    d.field("is_trigger", &Collider::is_trigger);
+    d.field("center", &Collider::center);
 }
 
 Collider::~Collider() {
@@ -77,7 +77,7 @@ void Collider::report_field(const char* field, const std::string& was, const std
 
 void BoxCollider::describe(Describe<BoxCollider>& d) {
     d.base<Collider>();
-    d.field("size", &BoxCollider::size, Vec3::one());
+    d.field("size", &BoxCollider::size);
 }
 
 ColliderShape BoxCollider::shape(Vec3 world_scale) const {
@@ -101,7 +101,7 @@ void BoxCollider::check_fields() {
 
 void SphereCollider::describe(Describe<SphereCollider>& d) {
     d.base<Collider>();
-    d.field("radius", &SphereCollider::radius, 0.5f);
+    d.field("radius", &SphereCollider::radius);
 }
 
 ColliderShape SphereCollider::shape(Vec3 world_scale) const {
@@ -127,9 +127,9 @@ void SphereCollider::check_fields() { check_length("radius", radius, 0.5f); }
 
 void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
     d.base<Collider>();
-    d.field("radius", &CapsuleCollider::radius, 0.5f);
-    d.field("height", &CapsuleCollider::height, 2.0f);
-    d.field("direction", &CapsuleCollider::direction, 1);
+    d.field("radius", &CapsuleCollider::radius);
+    d.field("height", &CapsuleCollider::height);
+    d.field("direction", &CapsuleCollider::direction);
 }
 
 ColliderShape CapsuleCollider::shape(Vec3 world_scale) const {

@@ -10,15 +10,15 @@
 namespace nw {
 
 void RigidBody::describe(Describe<RigidBody>& d) {
-    d.field("mass", &RigidBody::mass, 1.0f);
-    d.field("drag", &RigidBody::drag, 0.0f);
-    d.field("angular_drag", &RigidBody::angular_drag, 0.05f);
-    d.field("use_gravity", &RigidBody::use_gravity, true);
-    d.field("is_kinematic", &RigidBody::is_kinematic, false);
-    d.field("freeze_rotation", &RigidBody::freeze_rotation, false);
-    d.field("freeze_rotation_x", &RigidBody::freeze_rotation_x, false);
-    d.field("freeze_rotation_y", &RigidBody::freeze_rotation_y, false);
-    d.field("freeze_rotation_z", &RigidBody::freeze_rotation_z, false);
+    d.field("mass", &RigidBody::mass);
+    d.field("drag", &RigidBody::drag);
+    d.field("angular_drag", &RigidBody::angular_drag);
+    d.field("use_gravity", &RigidBody::use_gravity);
+    d.field("is_kinematic", &RigidBody::is_kinematic);
+    d.field("freeze_rotation", &RigidBody::freeze_rotation);
+    d.field("freeze_rotation_x", &RigidBody::freeze_rotation_x);
+    d.field("freeze_rotation_y", &RigidBody::freeze_rotation_y);
+    d.field("freeze_rotation_z", &RigidBody::freeze_rotation_z);
     d.state_get("velocity", &RigidBody::velocity);
     d.state_get("angular_velocity", &RigidBody::angular_velocity);
     d.op("sleep", &RigidBody::sleep);

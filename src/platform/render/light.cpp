@@ -11,12 +11,12 @@
 namespace nw {
 
 void Light::describe(Describe<Light>& d) {
-    d.field("type", &Light::type, LightType::Point);
-    d.field("color", &Light::color, Color::white());
-    d.field("intensity", &Light::intensity, 1.0f);
-    d.field("range", &Light::range, 10.0f);
-    d.field("spot_angle", &Light::spot_angle, 30.0f);
-    d.field("shadows", &Light::shadows, LightShadows::None);
+    d.field("type", &Light::type);
+    d.field("color", &Light::color);
+    d.field("intensity", &Light::intensity);
+    d.field("range", &Light::range);
+    d.field("spot_angle", &Light::spot_angle);
+    d.field("shadows", &Light::shadows);
 }
 
 namespace {

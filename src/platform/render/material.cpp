@@ -14,11 +14,10 @@ constexpr std::string_view known_shaders[] = {Material::lit_shader, "Unlit", "Sk
 }
 
 void Material::describe(Describe<Material>& d) {
-    const Material defaults;
-    d.field("color", &Material::color, defaults.color);
-    d.field("emission_color", &Material::emission_color, defaults.emission_color);
-    d.field("shader", &Material::shader, defaults.shader);
-    d.field("texture", &Material::texture, defaults.texture);
+    d.field("color", &Material::color);
+    d.field("emission_color", &Material::emission_color);
+    d.field("shader", &Material::shader);
+    d.field("texture", &Material::texture);
 }
 
 std::span<const std::string_view> Material::shader_names() { return known_shaders; }

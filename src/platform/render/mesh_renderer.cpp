@@ -3,7 +3,7 @@
 namespace nw {
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
-    d.field("shape", &MeshRenderer::shape, MeshShape::Box);
+    d.field("shape", &MeshRenderer::shape);
     d.field("materials", &MeshRenderer::materials);
 }
 

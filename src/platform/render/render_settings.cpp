@@ -9,15 +9,14 @@
 namespace nw {
 
 void SceneRenderSettings::describe(Describe<SceneRenderSettings>& d) {
-    // The defaults are RenderSettings' own, so a scene without this component looks the same
-    // as one with it left at its defaults. The fields live in the RenderSettings base, hence
-    // the explicit field types.
-    const RenderSettings defaults;
-    d.field<AssetRef<Material>>("sky", &SceneRenderSettings::sky, defaults.sky);
-    d.field<Color>("ambient", &SceneRenderSettings::ambient, defaults.ambient);
-    d.field<bool>("fog", &SceneRenderSettings::fog, defaults.fog);
-    d.field<Color>("fog_color", &SceneRenderSettings::fog_color, defaults.fog_color);
-    d.field<float>("fog_density", &SceneRenderSettings::fog_density, defaults.fog_density);
+    // The defaults are RenderSettings' own initial values, so a scene without this component
+    // looks the same as one with it left at its defaults. The fields live in the RenderSettings
+    // base, hence the explicit field types.
+    d.field<AssetRef<Material>>("sky", &SceneRenderSettings::sky);
+    d.field<Color>("ambient", &SceneRenderSettings::ambient);
+    d.field<bool>("fog", &SceneRenderSettings::fog);
+    d.field<Color>("fog_color", &SceneRenderSettings::fog_color);
+    d.field<float>("fog_density", &SceneRenderSettings::fog_density);
 }
 
 void SceneRenderSettings::on_create() {

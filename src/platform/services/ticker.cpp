@@ -6,13 +6,13 @@
 namespace nw {
 
 void Ticker::describe(Describe<Ticker>& d) {
-    d.field("interval", &Ticker::interval, 1.0f);
-    d.field("count", &Ticker::count, 0);
-    d.field("real_time", &Ticker::real_time, false);
-    d.field("log_ticks", &Ticker::log_ticks, false);
+    d.field("interval", &Ticker::interval);
+    d.field("count", &Ticker::count);
+    d.field("real_time", &Ticker::real_time);
+    d.field("log_ticks", &Ticker::log_ticks);
     d.field("OnTick", &Ticker::OnTick);
     d.field("OnDone", &Ticker::OnDone);
-    d.state("ticks", &Ticker::ticks, 0);
+    d.state("ticks", &Ticker::ticks);
     d.op("Restart", &Ticker::Restart);
     d.op("Stop", &Ticker::Stop);
 }

@@ -22,8 +22,8 @@ bool usable(float v) { return std::isfinite(v) && v > 0; }
 }  // namespace
 
 void Canvas::describe(Describe<Canvas>& d) {
-    d.field("render_mode", &Canvas::render_mode, CanvasRenderMode::ScreenSpaceOverlay);
-    d.field("sorting_order", &Canvas::sorting_order, 0);
+    d.field("render_mode", &Canvas::render_mode);
+    d.field("sorting_order", &Canvas::sorting_order);
     d.op("sorting_order", &Canvas::set_sorting_order);
 }
 
@@ -47,11 +47,11 @@ bool Canvas::is_root() const {
 const std::vector<Ref<Canvas>>& Canvas::live() { return live_list(); }
 
 void CanvasScaler::describe(Describe<CanvasScaler>& d) {
-    d.field("ui_scale_mode", &CanvasScaler::ui_scale_mode, UiScaleMode::ConstantPixelSize);
-    d.field("scale_factor", &CanvasScaler::scale_factor, 1.0f);
-    d.field("reference_resolution", &CanvasScaler::reference_resolution, default_reference);
-    d.field("screen_match_mode", &CanvasScaler::screen_match_mode, ScreenMatchMode::MatchWidthOrHeight);
-    d.field("match_width_or_height", &CanvasScaler::match_width_or_height, 0.0f);
+    d.field("ui_scale_mode", &CanvasScaler::ui_scale_mode);
+    d.field("scale_factor", &CanvasScaler::scale_factor);
+    d.field("reference_resolution", &CanvasScaler::reference_resolution);
+    d.field("screen_match_mode", &CanvasScaler::screen_match_mode);
+    d.field("match_width_or_height", &CanvasScaler::match_width_or_height);
 }
 
 float CanvasScaler::factor_for(int screen_width, int screen_height) const {

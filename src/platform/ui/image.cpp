@@ -12,11 +12,11 @@ namespace nw {
 
 void Image::describe(Describe<Image>& d) {
     d.field("sprite", &Image::sprite);
-    d.field("color", &Image::color, Color::white());
-    d.field("image_type", &Image::image_type, ImageType::Simple);
-    d.field("fill_method", &Image::fill_method, ImageFillMethod::Horizontal);
-    d.field("fill_amount", &Image::fill_amount, 1.0f);
-    d.field("raycast_target", &Image::raycast_target, true);
+    d.field("color", &Image::color);
+    d.field("image_type", &Image::image_type);
+    d.field("fill_method", &Image::fill_method);
+    d.field("fill_amount", &Image::fill_amount);
+    d.field("raycast_target", &Image::raycast_target);
     d.op("fill_amount", &Image::set_fill_amount);
     d.op("SetNativeSize", &Image::SetNativeSize);
 }

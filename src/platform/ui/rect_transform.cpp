@@ -5,11 +5,11 @@
 namespace nw {
 
 void RectTransform::describe(Describe<RectTransform>& d) {
-    d.field("anchor_min", &RectTransform::anchor_min, Vec2{0.5f, 0.5f});
-    d.field("anchor_max", &RectTransform::anchor_max, Vec2{0.5f, 0.5f});
-    d.field("pivot", &RectTransform::pivot, Vec2{0.5f, 0.5f});
-    d.field("anchored_position", &RectTransform::anchored_position, Vec2{});
-    d.field("size_delta", &RectTransform::size_delta, default_size);
+    d.field("anchor_min", &RectTransform::anchor_min);
+    d.field("anchor_max", &RectTransform::anchor_max);
+    d.field("pivot", &RectTransform::pivot);
+    d.field("anchored_position", &RectTransform::anchored_position);
+    d.field("size_delta", &RectTransform::size_delta);
 }
 
 RectTransform& RectTransform::of(SceneObject& object, Vec2 size) {

@@ -9,6 +9,7 @@
 
 namespace nw {
 
+// Selectable is abstract, so its defaults are stated here (see Describe).
 void Selectable::describe(Describe<Selectable>& d) {
     d.field("interactable", &Selectable::interactable, true);
     d.field("target_graphic", &Selectable::target_graphic);

@@ -12,10 +12,10 @@ namespace nw {
 
 void Slider::describe(Describe<Slider>& d) {
     d.base<Selectable>();
-    d.field("min_value", &Slider::min_value, 0.0f);
-    d.field("max_value", &Slider::max_value, 1.0f);
-    d.field("whole_numbers", &Slider::whole_numbers, false);
-    d.field("value", &Slider::value, 0.0f);
+    d.field("min_value", &Slider::min_value);
+    d.field("max_value", &Slider::max_value);
+    d.field("whole_numbers", &Slider::whole_numbers);
+    d.field("value", &Slider::value);
     d.field("fill_rect", &Slider::fill_rect);
     d.field("handle_rect", &Slider::handle_rect);
     d.field("OnValueChanged", &Slider::OnValueChanged);

@@ -10,8 +10,8 @@ namespace nw {
 
 void Sprite::describe(Describe<Sprite>& d) {
     d.field("file", &Sprite::file);
-    d.field("size", &Sprite::size, Vec2{});
-    d.field("color", &Sprite::color, Color::white());
+    d.field("size", &Sprite::size);
+    d.field("color", &Sprite::color);
 }
 
 bool Sprite::finish_load(const std::function<void(std::string_view path, std::string_view message)>& report) {

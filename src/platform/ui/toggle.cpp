@@ -6,7 +6,7 @@ namespace nw {
 
 void Toggle::describe(Describe<Toggle>& d) {
     d.base<Selectable>();
-    d.field("is_on", &Toggle::is_on, true);
+    d.field("is_on", &Toggle::is_on);
     d.field("graphic", &Toggle::graphic);
     d.field("OnValueChanged", &Toggle::OnValueChanged);
     d.op("isOn", &Toggle::set_is_on);
