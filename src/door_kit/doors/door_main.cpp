@@ -129,64 +129,42 @@ void DoorMain::SwitchDoorState() {
     start_opening(OPEN_DIRECTION::DIRECT);
 }
 
-void DoorMain::start_opening(OPEN_DIRECTION direction) {
+template <class F>
+void DoorMain::each_flap(F&& fn) {
     // By index: a flap's lists may run scene code that edits door_flaps.
     for (size_t i = 0; i < door_flaps.size(); ++i) {
         if (FlapClass* flap = door_flaps[i].get()) {
             flap->SetCaller(this);
-            flap->StartOpen(direction);
+            fn(*flap);
         }
     }
+}
+
+void DoorMain::start_opening(OPEN_DIRECTION direction) {
+    each_flap([&](FlapClass& flap) { flap.StartOpen(direction); });
     if (closing_type == DOOR_CLOSE_TYPE::TIMED_CLOSE) DoorCloseTimerStart();
 }
 
 void DoorMain::start_closing() {
-    for (size_t i = 0; i < door_flaps.size(); ++i) {
-        if (FlapClass* flap = door_flaps[i].get()) {
-            flap->SetCaller(this);
-            flap->StartClose();
-        }
-    }
+    each_flap([](FlapClass& flap) { flap.StartClose(); });
 }
 
 // The hard operations also make the flaps report here, so door_state follows even for a flap
 // that is not a child of the door and has had no request yet.
 void DoorMain::HardCloseDoor() {
-    for (size_t i = 0; i < door_flaps.size(); ++i) {
-        if (FlapClass* flap = door_flaps[i].get()) {
-            flap->SetCaller(this);
-            flap->HardSetClosed();
-            flap->OnClosingEnds.invoke();
-        }
-    }
+    each_flap([](FlapClass& flap) { flap.HardSetState(DOOR_STATE::CLOSED, true); });
 }
 
 void DoorMain::HardCloseDoorNoInvoke() {
-    for (size_t i = 0; i < door_flaps.size(); ++i) {
-        if (FlapClass* flap = door_flaps[i].get()) {
-            flap->SetCaller(this);
-            flap->HardSetClosed();
-        }
-    }
+    each_flap([](FlapClass& flap) { flap.HardSetState(DOOR_STATE::CLOSED, false); });
 }
 
 void DoorMain::HardOpenDoor() {
-    for (size_t i = 0; i < door_flaps.size(); ++i) {
-        if (FlapClass* flap = door_flaps[i].get()) {
-            flap->SetCaller(this);
-            flap->HardSetOpen();
-            flap->OnOpeningEnds.invoke();
-        }
-    }
+    each_flap([](FlapClass& flap) { flap.HardSetState(DOOR_STATE::OPENED, true); });
 }
 
 void DoorMain::HardOpenDoorNoInvoke() {
-    for (size_t i = 0; i < door_flaps.size(); ++i) {
-        if (FlapClass* flap = door_flaps[i].get()) {
-            flap->SetCaller(this);
-            flap->HardSetOpen();
-        }
-    }
+    each_flap([](FlapClass& flap) { flap.HardSetState(DOOR_STATE::OPENED, false); });
 }
 
 void DoorMain::SetDoorClosingType(DOOR_CLOSE_TYPE type) { closing_type = type; }

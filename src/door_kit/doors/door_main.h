@@ -68,6 +68,9 @@ private:
     nw::Routine door_close_timer();
     void start_opening(OPEN_DIRECTION direction);
     void start_closing();
+    // Makes this door the caller of each present flap, in order, and calls `fn` on it.
+    template <class F>
+    void each_flap(F&& fn);
 };
 
 }  // namespace nw::game

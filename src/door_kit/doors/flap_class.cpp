@@ -200,13 +200,7 @@ void FlapClass::WaitForLerpEnds(int operation, DOOR_STATE state) {
     if (operation == 2) lerprotaion_isdone = true;
     if (operation == 1) lerpmove_isdone = true;
     if (!lerpmove_isdone || !lerprotaion_isdone) return;  // the other part is still running
-    if (state != DOOR_STATE::CLOSED) {
-        HardSetOpen();
-        OnOpeningEnds.invoke();
-    } else {
-        HardSetClosed();
-        OnClosingEnds.invoke();
-    }
+    HardSetState(state, true);
     lerpmove_isdone = false;
     lerprotaion_isdone = false;
 }
@@ -218,20 +212,24 @@ void FlapClass::CurvesDoorMoovement(DOOR_STATE state) { start_routine(play_clip(
 // Both interpolations run on real time: doors keep moving while the game is frozen. Progress
 // is the real time since the start over the duration, so it reaches exactly 1 on the frame the
 // duration has passed.
-nw::Routine FlapClass::lerp_position(DOOR_STATE state) {
-    const bool opening = state == DOOR_STATE::OPENED;
-    const nw::Vec3 start = transform().local_position();
-    const nw::Vec3 target = opening ? open_position : close_position;
-    const float duration = opening ? open_position_speed : close_position_speed;
+nw::Routine FlapClass::interpolate(int part, DOOR_STATE state, float duration, std::function<void(float)> apply) {
     double elapsed = 0;
     float t = 0;
     while (t < 1) {
         elapsed += engine().clock().unscaled_delta_time();
         t = progress(elapsed, duration);
-        transform().set_local_position(nw::lerp(start, target, t));
+        apply(t);
         co_await nw::next_frame();
     }
-    WaitForLerpEnds(1, state);
+    WaitForLerpEnds(part, state);
+}
+
+nw::Routine FlapClass::lerp_position(DOOR_STATE state) {
+    const bool opening = state == DOOR_STATE::OPENED;
+    const nw::Vec3 start = transform().local_position();
+    const nw::Vec3 target = opening ? open_position : close_position;
+    return interpolate(1, state, opening ? open_position_speed : close_position_speed,
+                       [this, start, target](float t) { transform().set_local_position(nw::lerp(start, target, t)); });
 }
 
 nw::Routine FlapClass::lerp_rotation(DOOR_STATE state) {
@@ -240,16 +238,8 @@ nw::Routine FlapClass::lerp_rotation(DOOR_STATE state) {
     const nw::Quat target = !opening ? close_rotation_quaternion
                             : _direction == OPEN_DIRECTION::REVERSED ? open_rotation_quaternion_rev
                                                                      : open_rotation_quaternion;
-    const float duration = opening ? open_rotation_speed : close_rotation_speed;
-    double elapsed = 0;
-    float t = 0;
-    while (t < 1) {
-        elapsed += engine().clock().unscaled_delta_time();
-        t = progress(elapsed, duration);
-        transform().set_local_rotation(nlerp(start, target, t));
-        co_await nw::next_frame();
-    }
-    WaitForLerpEnds(2, state);
+    return interpolate(2, state, opening ? open_rotation_speed : close_rotation_speed,
+                       [this, start, target](float t) { transform().set_local_rotation(nlerp(start, target, t)); });
 }
 
 nw::AnimationClip* FlapClass::clip_for(DOOR_STATE state) const {

@@ -4,6 +4,8 @@
 // position and rotation over real time or by playing clips on a clip player, and reports to
 // its door after every start and every arrival.
 
+#include <functional>
+
 #include "door_kit/doors/door_enums.h"
 #include "door_kit/doors/door_main.h"  // also the codec of Ref<FlapClass>
 #include "platform/anim/animation_clip.h"
@@ -84,6 +86,9 @@ class FlapClass : public nw::Component {
     void on_start() override;
 
 private:
+    // One part (1 position, 2 rotation) from here to `state`'s pose over `duration` real
+    // seconds: `apply` sets the part at progress t, then the part reports done.
+    nw::Routine interpolate(int part, DOOR_STATE state, float duration, std::function<void(float)> apply);
     nw::Routine lerp_position(DOOR_STATE state);
     nw::Routine lerp_rotation(DOOR_STATE state);
     nw::Routine play_clip(DOOR_STATE state);
