@@ -11,8 +11,9 @@ public:
     // A long stall (a breakpoint, a slow load) must not turn into a huge jump of game time.
     static constexpr double max_delta_time = 1.0 / 3.0;
 
-    // Scaled frame time; inside a physics step, the fixed step (scaled).
-    float delta_time() const { return in_fixed_step_ ? static_cast<float>(fixed_step * time_scale_) : delta_; }
+    // Scaled frame time; inside a physics step, the fixed step: the accumulator already holds
+    // scaled time, so each step stands for fixed_step seconds of game time at any scale.
+    float delta_time() const { return in_fixed_step_ ? static_cast<float>(fixed_step) : delta_; }
     float unscaled_delta_time() const { return unscaled_delta_; }
     float fixed_delta_time() const { return static_cast<float>(fixed_step); }
     // Scaled time since start (the start of this frame).
