@@ -145,9 +145,9 @@ std::string AdsManager::store_page_address() const {
     return deployment->store_details_page + encode_query_value(bundleIdentifierAndroid);
 }
 
-bool AdsManager::request_interstitial(nw::Engine& engine) { return AdsPackage::instance(engine).show_interstitial(); }
+bool AdsManager::request_interstitial(nw::EngineContext& engine) { return AdsPackage::instance(engine).show_interstitial(); }
 
-bool AdsManager::request_interstitial_from_first_advertiser(nw::Engine& engine) {
+bool AdsManager::request_interstitial_from_first_advertiser(nw::EngineContext& engine) {
     AdsPackage& ads = AdsPackage::instance(engine);
     if (ads.supported_advertisers().empty()) return ads.show_interstitial();
     return ads.show_interstitial(ads.supported_advertisers().front());

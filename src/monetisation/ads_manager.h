@@ -26,7 +26,7 @@
 #include "platform/ui/gui.h"
 
 namespace nw {
-class Engine;
+class EngineContext;
 class SceneObject;
 }  // namespace nw
 
@@ -88,8 +88,8 @@ class AdsManager : public nw::Component {
 
     // Interstitials from any advertiser, or from the first of the package's list. Nothing
     // waits: false when none shows, and nothing is called back.
-    static bool request_interstitial(nw::Engine& engine);
-    static bool request_interstitial_from_first_advertiser(nw::Engine& engine);
+    static bool request_interstitial(nw::EngineContext& engine);
+    static bool request_interstitial_from_first_advertiser(nw::EngineContext& engine);
 
     // The notification of a reward type, or nullptr for a type that pays nothing.
     static nw::Notification<>* notification_of(int type);

@@ -15,7 +15,7 @@ void Deployment::describe(nw::Describe<Deployment>& d) {
     d.field("privacy_policy", &Deployment::privacy_policy);
 }
 
-std::optional<Deployment> Deployment::load(Engine& engine) {
+std::optional<Deployment> Deployment::load(EngineContext& engine) {
     Deployment d;
     if (!load_data_record(engine, "Deployment", type_of<Deployment>(), &d)) return std::nullopt;
     return d;
@@ -32,7 +32,7 @@ std::string encode_query_value(std::string_view text) {
     return out;
 }
 
-bool open_address(Engine& engine, std::string_view address, std::string_view what) {
+bool open_address(EngineContext& engine, std::string_view address, std::string_view what) {
     if (address.empty()) {
         log::warningf("{} is empty: nothing to open", what);
         return false;

@@ -19,7 +19,7 @@
 #include "platform/core/describe.h"
 
 namespace nw {
-class Engine;
+class EngineContext;
 }
 
 namespace nw::game {
@@ -33,7 +33,7 @@ struct Deployment {
 
     // The data asset "Deployment", read afresh (buttons are pressed rarely and a designer may
     // edit it while the game runs). nullopt after one error line when it cannot be read.
-    static std::optional<Deployment> load(Engine& engine);
+    static std::optional<Deployment> load(EngineContext& engine);
 };
 
 // `text` with every byte outside the unreserved set (letters, digits, "-._~") percent-encoded,
@@ -42,6 +42,6 @@ std::string encode_query_value(std::string_view text);
 
 // Opens `address` in the system's browser through the application's opener. An empty address
 // is one warning naming `what` (the setting that holds it); false when nothing was opened.
-bool open_address(Engine& engine, std::string_view address, std::string_view what);
+bool open_address(EngineContext& engine, std::string_view address, std::string_view what);
 
 }  // namespace nw::game
