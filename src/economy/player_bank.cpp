@@ -29,10 +29,8 @@ void Player::describe(nw::Describe<Player>& d) {
 
 void PlayerBank::describe(nw::Describe<PlayerBank>& d) { d.field("players", &PlayerBank::players); }
 
-const PlayerBank* PlayerBank::Instance(nw::Engine& engine) {
-    auto* cache = engine.service<PlayerBankCache>();
-    if (!cache) cache = static_cast<PlayerBankCache*>(engine.add_service(std::make_unique<PlayerBankCache>()));
-    return cache->asset.get(engine);
+const PlayerBank* PlayerBank::Instance(nw::EngineContext& engine) {
+    return engine.service_or_add<PlayerBankCache>().asset.get(engine);
 }
 
 nw::SceneObject* PlayerBank::create_player(nw::Scene& scene, int index) const {

@@ -9,7 +9,7 @@
 #include "platform/core/describe.h"
 
 namespace nw {
-class Engine;
+class EngineContext;
 class Scene;
 class SceneObject;
 }  // namespace nw
@@ -35,7 +35,7 @@ struct PlayerBank {
     // The bank of this engine's application: loaded by name on first use and kept. nullptr,
     // after one error line, while the asset is missing or of another type; the next use tries
     // again.
-    static const PlayerBank* Instance(nw::Engine& engine);
+    static const PlayerBank* Instance(nw::EngineContext& engine);
 
     // A new copy of the template of record `index` in `scene`; nullptr after one error line
     // for an index outside the bank or a template that cannot be copied.

@@ -13,7 +13,7 @@
 #include "platform/core/field_codec.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
-#include "platform/routines/routine.h"
+#include "platform/core/routine.h"
 
 namespace nw {
 
