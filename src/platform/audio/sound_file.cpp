@@ -6,7 +6,6 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,8 @@
 #include <memory>
 
 #include <fmt/format.h>
+
+#include "platform/core/plain_name.h"
 
 namespace nw {
 
@@ -39,7 +40,7 @@ void FieldCodec<SoundFilePath>::load(SoundFilePath& f, const json& v, LoadContex
         return;
     }
     f.path = v.get<std::string>();
-    if (!sound_file::is_plain_relative_path(f.path)) {
+    if (!is_plain_relative_path(f.path)) {
         f.readable = false;
         ctx.error(path, fmt::format("'{}' is not a plain path under the content folder like \"sounds/door.wav\" "
                                     "(names and '/' only, no \"..\")",
@@ -50,20 +51,6 @@ void FieldCodec<SoundFilePath>::load(SoundFilePath& f, const json& v, LoadContex
 }
 
 namespace sound_file {
-
-bool is_plain_relative_path(std::string_view path) {
-    if (path.empty() || path.size() > 300) return false;
-    size_t start = 0;
-    while (true) {
-        const size_t slash = path.find('/', start);
-        const std::string_view name = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-        if (name.empty() || name == "." || name == "..") return false;
-        for (char c : name)
-            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
 
 namespace {
 

@@ -30,10 +30,6 @@ struct FieldCodec<SoundFilePath> : ValueCodecBase<SoundFilePath> {
 
 namespace sound_file {
 
-// Names separated by '/', each of letters, digits, '_', '-' and '.', none of them "." or "..":
-// a file name can never reach outside the content folder.
-bool is_plain_relative_path(std::string_view path);
-
 // The longest recording a sound asset may hold; longer ones are refused, not truncated.
 inline constexpr double longest_seconds = 600;
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/audio/sound_file.h"
 #include "platform/core/log.h"
+#include "platform/core/plain_name.h"
 
 namespace nw {
 
@@ -32,7 +32,7 @@ bool Material::finish_load(const std::function<void(std::string_view path, std::
                                       fmt::join(known_shaders, ", "), lit_shader));
         shader = std::string(lit_shader);
     }
-    if (!texture.empty() && !sound_file::is_plain_relative_path(texture)) {
+    if (!texture.empty() && !is_plain_relative_path(texture)) {
         report("/texture", fmt::format("'{}' is not a file name under assets/textures; drawn without a texture", texture));
         texture.clear();
     }
