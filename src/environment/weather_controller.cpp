@@ -1,7 +1,9 @@
 #include "environment/weather_controller.h"
 
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/render_world.h"
 
 namespace nw::game {
@@ -11,7 +13,7 @@ namespace {
 constexpr Color night_ambient{0.4905f, 0.4905f, 0.4905f, 1};
 constexpr Color night_rain_ambient{0.3215f, 0.3176f, 0.3176f, 1};
 
-RenderSettings& scene_look(Engine& engine) { return engine.service<RenderWorld>()->settings(); }
+RenderSettings& scene_look(EngineContext& engine) { return engine.service<RenderWorld>()->settings(); }
 
 }  // namespace
 
