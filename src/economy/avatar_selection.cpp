@@ -35,8 +35,8 @@ void AvatarSelection::describe(nw::Describe<AvatarSelection>& d) {
 }
 
 namespace {
-int read(nw::Engine& engine, std::string_view key) { return stored_progress::read(engine.store(), key); }
-void write(nw::Engine& engine, std::string_view key, int value) { stored_progress::write(engine.store(), key, value); }
+int read(nw::EngineContext& engine, std::string_view key) { return stored_progress::read(engine.store(), key); }
+void write(nw::EngineContext& engine, std::string_view key, int value) { stored_progress::write(engine.store(), key, value); }
 }  // namespace
 
 bool AvatarSelection::index_usable(const char* during) const {
