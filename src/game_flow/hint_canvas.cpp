@@ -1,7 +1,5 @@
 #include "game_flow/hint_canvas.h"
 
-#include <stdexcept>
-
 #include <fmt/format.h>
 
 #include "monetisation/ads_manager.h"
@@ -38,11 +36,13 @@ void HintCanvas::on_disable() {
 
 void HintCanvas::write_status(int shown) { TaskStatusText->set_text(fmt::format("Hint: {}/{}", shown, totalTask)); }
 
-nw::SceneObject& HintCanvas::entry(int index, const char* operation) {
-    if (index < 0 || static_cast<size_t>(index) >= hintTextString.size())
-        throw std::out_of_range(fmt::format("HintCanvas.{}: hint entry {} is outside hintTextString ({} entries)",
-                                            operation, index, hintTextString.size()));
-    return *hintTextString[static_cast<size_t>(index)];
+nw::SceneObject* HintCanvas::entry(int index, const char* operation) {
+    if (index < 0 || static_cast<size_t>(index) >= hintTextString.size()) {
+        nw::log::errorf("HintCanvas.{}: hint entry {} is outside hintTextString ({} entries)", operation, index,
+                        hintTextString.size());
+        return nullptr;
+    }
+    return &*hintTextString[static_cast<size_t>(index)];  // an unset entry is reported as one
 }
 
 void HintCanvas::InatializingValues() {
@@ -53,7 +53,9 @@ void HintCanvas::InatializingValues() {
 void HintCanvas::ShowHint() {
     nw::log::info("Show Hint calling");
     if (currentHint >= totalTask) return;
-    entry(currentHint, "ShowHint").set_active(true);
+    nw::SceneObject* shown = entry(currentHint, "ShowHint");
+    if (!shown) return;
+    shown->set_active(true);
     ++currentHint;
     write_status(currentHint);
     if (currentHint == totalTask) hintBtn->set_active(false);
@@ -69,11 +71,18 @@ void HintCanvas::WatchVideoForHint() {
 
 void HintCanvas::TaskedCompleted(int num) {
     currentHint = num;
-    nw::SceneObject& done = entry(num, "TaskedCompleted");
-    done.set_active(true);
-    if (done.children().empty()) throw std::runtime_error(fmt::format("HintCanvas.TaskedCompleted: hint entry {} has no child to tick", num));
-    nw::Toggle* tick = done.children().front()->get_component<nw::Toggle>();
-    if (!tick) throw std::runtime_error(fmt::format("HintCanvas.TaskedCompleted: the first child of hint entry {} carries no Toggle", num));
+    nw::SceneObject* done = entry(num, "TaskedCompleted");
+    if (!done) return;
+    done->set_active(true);
+    if (done->children().empty()) {
+        nw::log::errorf("HintCanvas.TaskedCompleted: hint entry {} has no child to tick", num);
+        return;
+    }
+    nw::Toggle* tick = done->children().front()->get_component<nw::Toggle>();
+    if (!tick) {
+        nw::log::errorf("HintCanvas.TaskedCompleted: the first child of hint entry {} carries no Toggle", num);
+        return;
+    }
     tick->set_enabled(true);
     write_status(num + 1);
     currentHint = num + 1;

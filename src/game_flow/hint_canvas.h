@@ -41,7 +41,7 @@ class HintCanvas : public nw::Component {
 
 private:
     void write_status(int shown);
-    nw::SceneObject& entry(int index, const char* operation);
+    nw::SceneObject* entry(int index, const char* operation);
     nw::Notification<>::Id reward_subscription_ = 0;
 };
 
