@@ -17,6 +17,7 @@
 #include "frontend/scene_view.h"
 #include "frontend/screenshot.h"
 #include "frontend/settings_screen.h"
+#include "frontend/subtitles.h"
 #include "frontend/test_ads_overlay.h"
 #include "frontend/ui_renderer.h"
 #include "platform/audio/audio_system.h"
@@ -33,14 +34,18 @@ namespace nw::frontend {
 
 namespace {
 
-// Runs the window's drawing at the engine's drawing step, after the UI picture is recorded.
+// Runs the window's drawing at the engine's drawing step, after the UI picture is recorded,
+// and tells the session when a new scene has started.
 class DrawStep : public FrameService {
 public:
-    explicit DrawStep(std::function<void(Scene&)> draw) : draw_(std::move(draw)) {}
+    DrawStep(std::function<void(Scene&)> draw, std::function<void()> started)
+        : draw_(std::move(draw)), started_(std::move(started)) {}
     void draw(Scene& scene) override { draw_(scene); }
+    void scene_started(Scene&) override { started_(); }
 
 private:
     std::function<void(Scene&)> draw_;
+    std::function<void()> started_;
 };
 
 int fail(std::string_view message) {
@@ -58,7 +63,7 @@ public:
           ads_(engine),
           settings_screen_(
               engine, settings_, [this] { return !ads_.active() && !input_.wants_relative_mouse(); },
-              [this] { settings_changed(); }) {
+              [this] { settings_changed(); }, o.languages) {
         // The test ads cover everything, the settings screen the game.
         input_.set_overlay([this](Vec2 p) { return ads_.active() ? ads_.tap(p) : settings_screen_.tap(p); },
                            [this] { return ads_.active() || settings_screen_.open(); },
@@ -74,7 +79,7 @@ public:
         if (o_.screenshot_at.empty()) start_sound();
         apply_volumes();
         if (!ui_.init(window_.is_es(), error)) return false;
-        engine_.add_service(std::make_unique<DrawStep>([this](Scene& s) { draw(s); }));
+        engine_.add_service(std::make_unique<DrawStep>([this](Scene& s) { draw(s); }, [this] { apply_language(); }));
         return true;
     }
 
@@ -97,7 +102,9 @@ public:
                 state.touch_opacity = settings_.touch_opacity;
                 state.stick_value = {engine_.input().get_axis_raw(t->move_x_axis), engine_.input().get_axis_raw(t->move_y_axis)};
             }
-        state.overlay = [this](ImDrawList& list) {
+        state.overlay = [this, w, h](ImDrawList& list) {
+            if (settings_.subtitles && o_.dialog_lines && !settings_screen_.open())
+                draw_subtitles(list, ui_, o_.dialog_lines(engine_), static_cast<float>(w), static_cast<float>(h));
             settings_screen_.draw(list, ui_);
             ads_.draw(list, ui_);
         };
@@ -192,6 +199,11 @@ private:
     void settings_changed() {
         input_.set_settings(settings_);
         apply_volumes();
+        apply_language();
+    }
+
+    void apply_language() {
+        if (o_.apply_language) o_.apply_language(engine_, settings_.language);
     }
 
     // The player's music and effects volumes, on whichever output plays.

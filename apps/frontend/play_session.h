@@ -5,11 +5,15 @@
 // hold the given moments). See docs/window.md.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/subtitles.h"
+
 namespace nw {
+class Engine;
 class Timeline;
 }
 
@@ -30,6 +34,13 @@ struct PlayOptions {
     std::optional<int> quality;           // overrides the game's quality level at start
     std::optional<float> brightness;      // overrides the player's brightness for this run
     double max_frame_rate = 120;          // the frame-time cap when vsync does not hold it
+
+    // What the window asks of the game it shows, which it does not know itself:
+    std::vector<std::string> languages;   // the names of the game's languages, by index
+    // Hands the player's language to the game: after each scene starts and when it changes.
+    std::function<void(Engine&, int language)> apply_language;
+    // The dialog lines on screen now, each with its speaker (subtitles, when the player has them on).
+    std::function<std::vector<DialogLine>(Engine&)> dialog_lines;
 };
 
 // The exit code: 0, 1 when the run could not go on (no GL context, a screenshot not written),

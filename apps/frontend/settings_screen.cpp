@@ -12,26 +12,30 @@
 
 namespace nw::frontend {
 
-const std::vector<SettingsScreen::Row>& SettingsScreen::rows() {
-    using S = PlayerSettings;
-    static const std::vector<Row> all = {
-        {"Music volume", &S::music_volume, nullptr},
-        {"Effects volume", &S::effects_volume, nullptr},
-        {"Brightness", &S::brightness, nullptr},
-        {"Look speed, left and right", &S::look_sensitivity_x, nullptr},
-        {"Look speed, up and down", &S::look_sensitivity_y, nullptr},
-        {"Invert look", nullptr, &S::invert_look},
-        {"Touch controls: size", &S::touch_scale, nullptr},
-        {"Touch controls: opacity", &S::touch_opacity, nullptr},
-        {"Touch controls: in from the sides", &S::touch_offset_x, nullptr},
-        {"Touch controls: up from the bottom", &S::touch_offset_y, nullptr},
-    };
-    return all;
-}
-
 SettingsScreen::SettingsScreen(Engine& engine, PlayerSettings& settings, std::function<bool()> pointer_free,
-                               std::function<void()> changed)
-    : engine_(engine), settings_(settings), pointer_free_(std::move(pointer_free)), changed_(std::move(changed)) {}
+                               std::function<void()> changed, std::vector<std::string> languages)
+    : engine_(engine),
+      settings_(settings),
+      pointer_free_(std::move(pointer_free)),
+      changed_(std::move(changed)),
+      languages_(std::move(languages)) {
+    using S = PlayerSettings;
+    rows_ = {
+        {"Music volume", &S::music_volume},
+        {"Effects volume", &S::effects_volume},
+        {"Brightness", &S::brightness},
+        {"Look speed, left and right", &S::look_sensitivity_x},
+        {"Look speed, up and down", &S::look_sensitivity_y},
+        {"Invert look", nullptr, &S::invert_look},
+        {"Touch controls: size", &S::touch_scale},
+        {"Touch controls: opacity", &S::touch_opacity},
+        {"Touch controls: in from the sides", &S::touch_offset_x},
+        {"Touch controls: up from the bottom", &S::touch_offset_y},
+    };
+    // With one language there is nothing to choose.
+    if (languages_.size() > 1) rows_.push_back({"Language", nullptr, nullptr, &S::language});
+    rows_.push_back({"Subtitles of dialogs", nullptr, &S::subtitles});
+}
 
 bool SettingsScreen::button_shown() const { return !open_ && pointer_free_ && pointer_free_(); }
 
@@ -57,12 +61,12 @@ SettingsScreen::Layout SettingsScreen::layout() const {
     l.panel = {(w - panel_w) / 2, h * 0.03f, panel_w, h * 0.94f};
     l.done = {l.panel.x + (l.panel.width - finger * 3) / 2, l.panel.bottom() - finger - 10, finger * 3, finger};
     const float top = l.panel.y + finger * 1.2f;
-    const float row_h = (l.done.y - 8 - top) / static_cast<float>(rows().size());
-    for (size_t i = 0; i < rows().size(); ++i) {
+    const float row_h = (l.done.y - 8 - top) / static_cast<float>(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
         const float y = top + row_h * static_cast<float>(i);
-        const Row& row = rows()[i];
+        const Row& row = rows_[i];
         const float x = l.panel.x + l.panel.width * 0.5f;
-        if (row.toggle)
+        if (row.toggle || row.choice)
             l.controls.push_back({x, y + row_h * 0.1f, std::min(finger * 2, l.panel.width * 0.2f), row_h * 0.8f});
         else
             l.controls.push_back({x, y + row_h * 0.1f, l.panel.width * 0.34f, row_h * 0.8f});
@@ -72,6 +76,11 @@ SettingsScreen::Layout SettingsScreen::layout() const {
 
 std::string SettingsScreen::value_text(const Row& row) const {
     if (row.toggle) return settings_.*row.toggle ? "On" : "Off";
+    if (row.choice) {
+        const int v = settings_.*row.choice;
+        return v >= 0 && static_cast<size_t>(v) < languages_.size() ? languages_[static_cast<size_t>(v)]
+                                                                    : fmt::format("{}", v);
+    }
     const float v = settings_.*row.slider;
     if (row.slider == &PlayerSettings::music_volume || row.slider == &PlayerSettings::effects_volume ||
         row.slider == &PlayerSettings::touch_opacity)
@@ -107,14 +116,19 @@ bool SettingsScreen::tap(Vec2 p) {
         close();
         return true;
     }
-    for (size_t i = 0; i < rows().size(); ++i) {
-        const Row& row = rows()[i];
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
         // The whole height of the row's control, and a little either side of a track.
         const Rect& c = l.controls[i];
         const Rect reach{c.x - 12, c.y, c.width + 24, c.height};
         if (!reach.contains(p)) continue;
         if (row.toggle) {
             settings_.*row.toggle = !(settings_.*row.toggle);
+            if (changed_) changed_();
+        } else if (row.choice) {
+            // The next language, round to the first; a stored index past the list goes to the first.
+            const int next = settings_.*row.choice + 1;
+            settings_.*row.choice = next >= 0 && static_cast<size_t>(next) < languages_.size() ? next : 0;
             if (changed_) changed_();
         } else {
             held_row_ = static_cast<int>(i);
@@ -128,7 +142,7 @@ bool SettingsScreen::tap(Vec2 p) {
 void SettingsScreen::drag(Vec2 p) {
     if (!open_ || held_row_ < 0) return;
     const Layout l = layout();
-    set_slider(rows()[static_cast<size_t>(held_row_)], l.controls[static_cast<size_t>(held_row_)], p.x);
+    set_slider(rows_[static_cast<size_t>(held_row_)], l.controls[static_cast<size_t>(held_row_)], p.x);
 }
 
 void SettingsScreen::draw(ImDrawList& list, UiRenderer& ui) const {
@@ -152,14 +166,18 @@ void SettingsScreen::draw(ImDrawList& list, UiRenderer& ui) const {
     const float title = l.done.height * 0.55f;
     ui.text(list, {l.panel.x + (l.panel.width - ui.text_width(title, "Settings")) / 2, l.panel.y + l.done.height * 0.3f},
             title, accent, "Settings");
-    for (size_t i = 0; i < rows().size(); ++i) {
-        const Row& row = rows()[i];
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
         const Rect& c = l.controls[i];
         const float size = std::clamp(c.height * 0.5f, 12.0f, h * 0.035f);
         const float text_y = c.y + (c.height - size) / 2;
         ui.text(list, {l.panel.x + l.panel.width * 0.05f, text_y}, size, white, row.label);
         ui.text(list, {l.panel.x + l.panel.width * 0.86f, text_y}, size, dim, value_text(row));
-        if (row.toggle) {
+        if (row.choice) {
+            box(c, IM_COL32(70, 70, 85, 255), c.height / 2);
+            const float arrow = c.height * 0.5f;
+            ui.text(list, {c.x + (c.width - ui.text_width(arrow, ">")) / 2, c.y + (c.height - arrow) / 2}, arrow, white, ">");
+        } else if (row.toggle) {
             const bool on = settings_.*row.toggle;
             box(c, on ? accent : IM_COL32(70, 70, 85, 255), c.height / 2);
             const float knob = c.height * 0.8f;

@@ -4,7 +4,8 @@
 // menu, the pause screen, the other screens between levels (in play the cursor is locked and
 // the button is hidden). While it is open it covers the game and takes every tap and click.
 //
-// Each row is a slider (tap or drag along it) or an on/off switch; "Done" closes the screen.
+// Each row is a slider (tap or drag along it), an on/off switch, or a choice that a tap moves to
+// the next entry (the language, when the game has more than one); "Done" closes the screen.
 // Every change applies at once (through `changed`) and is written to the settings store when
 // the screen closes.
 
@@ -29,8 +30,9 @@ class UiRenderer;
 class SettingsScreen {
 public:
     // `pointer_free`: whether the game leaves the pointer free now (the button shows then).
+    // `languages`: the names of the game's languages, by index.
     SettingsScreen(Engine& engine, PlayerSettings& settings, std::function<bool()> pointer_free,
-                   std::function<void()> changed);
+                   std::function<void()> changed, std::vector<std::string> languages = {});
 
     bool open() const { return open_; }
     bool button_shown() const;
@@ -49,8 +51,9 @@ public:
         std::string label;
         float PlayerSettings::* slider = nullptr;  // a slider over the setting's range
         bool PlayerSettings::* toggle = nullptr;   // or an on/off switch
+        int PlayerSettings::* choice = nullptr;    // or one of the languages
     };
-    static const std::vector<Row>& rows();
+    const std::vector<Row>& rows() const { return rows_; }
     // Where the parts are on a screen of the engine's size.
     struct Layout {
         Rect button;  // the "Settings" button
@@ -69,6 +72,8 @@ private:
     PlayerSettings& settings_;
     std::function<bool()> pointer_free_;
     std::function<void()> changed_;
+    std::vector<std::string> languages_;
+    std::vector<Row> rows_;
     bool open_ = false;
     int held_row_ = -1;  // the slider a press took, until the next tap
 };

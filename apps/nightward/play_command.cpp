@@ -14,8 +14,12 @@
 #include <fmt/format.h>
 
 #include "commands.h"
+#include "door_kit/doors/common_script.h"
+#include "door_kit/hud/language_text.h"
 #include "frontend/play_session.h"
+#include "game_flow/story_mode.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/input/timeline.h"
 
 namespace nw::cli {
@@ -50,8 +54,25 @@ bool parse_size(const std::string& text, int& width, int& height) {
     return number(std::string_view(text).substr(0, x), width) && number(std::string_view(text).substr(x + 1), height);
 }
 
+// What the window needs to know of the game: its languages, where the player's choice goes (the
+// level master's current language), and the dialog lines up now for subtitles.
+void connect_game(frontend::PlayOptions& o) {
+    o.languages = game::language_names();
+    o.apply_language = [](Engine&, int language) {
+        if (game::CommonScript* master = game::CommonScript::Instance.get()) master->SetCurrentLanguage(language);
+    };
+    o.dialog_lines = [](Engine& engine) {
+        std::vector<frontend::DialogLine> lines;
+        for (const game::StoryMode* story : engine.scene().find_objects_of_type<game::StoryMode>())
+            for (game::StoryMode::ShownLine& line : story->shown_lines())
+                lines.push_back({std::move(line.speaker), std::move(line.text)});
+        return lines;
+    };
+}
+
 int run_play_command(const PlayArgs& a) {
     frontend::PlayOptions o;
+    connect_game(o);
     if (!(a.fps > 0) || !std::isfinite(a.fps))
         return usage_error(command, fmt::format("--fps must be a number above 0, got {}", a.fps));
     o.fps = a.fps;

@@ -38,6 +38,16 @@ void StoryMode::on_enable() {
     onStartEvnt.invoke();
 }
 
+std::vector<StoryMode::ShownLine> StoryMode::shown_lines() const {
+    std::vector<ShownLine> lines;
+    auto add = [&](const nw::Ref<nw::SceneObject>& box, const nw::Ref<nw::Text>& text) {
+        if (box && text && box->active_in_hierarchy()) lines.push_back({box->name(), text->text});
+    };
+    add(dialogBoxA, dialogTxtA);
+    add(dialogBoxB, dialogTxtB);
+    return lines;
+}
+
 void StoryMode::StartStoryDialog() {
     switch (dialogNumber) {
         case 1: start_routine(OneDialogs()); break;

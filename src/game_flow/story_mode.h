@@ -6,6 +6,7 @@
 // usually call StartStoryDialog.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event_list.h"
@@ -52,6 +53,14 @@ class StoryMode : public nw::Component {
     nw::Routine FiveDialog();
 
     void on_enable() override;
+
+    // The line a box shows now, with its speaker: the name of the box's object. For subtitles;
+    // empty while neither box is up (an unset box or text shows nothing).
+    struct ShownLine {
+        std::string speaker;
+        std::string text;
+    };
+    std::vector<ShownLine> shown_lines() const;
 
 private:
     // Speaker A's and B's lines of pair k (1 to 5).

@@ -20,7 +20,14 @@ protected:
     PlayerSettings settings;
     bool pointer_free = true;
     int changes = 0;
-    SettingsScreen screen{engine, settings, [this] { return pointer_free; }, [this] { ++changes; }};
+    SettingsScreen screen{engine, settings, [this] { return pointer_free; }, [this] { ++changes; },
+                          {"English", "Deutsch", "Français"}};
+
+    size_t row_of(int PlayerSettings::* choice) const {
+        for (size_t i = 0; i < screen.rows().size(); ++i)
+            if (screen.rows()[i].choice == choice) return i;
+        return screen.rows().size();
+    }
 };
 
 TEST_F(SettingsScreenTest, TheButtonOpensItWhileThePointerIsFreeAndItCoversTheGame) {
@@ -45,7 +52,7 @@ TEST_F(SettingsScreenTest, TheButtonOpensItWhileThePointerIsFreeAndItCoversTheGa
 TEST_F(SettingsScreenTest, EachSliderSpansItsSettingsRangeAndFollowsADrag) {
     screen.show();
     const SettingsScreen::Layout l = screen.layout();
-    const auto& rows = SettingsScreen::rows();
+    const auto& rows = screen.rows();
     ASSERT_EQ(l.controls.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const SettingsScreen::Row& row = rows[i];
@@ -76,7 +83,7 @@ TEST_F(SettingsScreenTest, EachSliderSpansItsSettingsRangeAndFollowsADrag) {
 TEST_F(SettingsScreenTest, ASwitchFlipsAndDoneKeepsEverythingInTheStore) {
     screen.show();
     const SettingsScreen::Layout l = screen.layout();
-    const auto& rows = SettingsScreen::rows();
+    const auto& rows = screen.rows();
     size_t invert = rows.size(), music = rows.size();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].toggle == &PlayerSettings::invert_look) invert = i;
@@ -96,6 +103,31 @@ TEST_F(SettingsScreenTest, ASwitchFlipsAndDoneKeepsEverythingInTheStore) {
     EXPECT_TRUE(stored.invert_look);
     EXPECT_NEAR(stored.music_volume, settings.music_volume, 1e-3f);
     EXPECT_FLOAT_EQ(stored.effects_volume, 1) << "what was not touched keeps its value";
+}
+
+TEST_F(SettingsScreenTest, TheLanguageRowStepsThroughTheGamesLanguagesAndWrapsAround) {
+    screen.show();
+    const size_t row = row_of(&PlayerSettings::language);
+    ASSERT_LT(row, screen.rows().size());
+    const Rect control = screen.layout().controls[row];
+    EXPECT_EQ(screen.value_text(screen.rows()[row]), "English");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        screen.tap(control.center());
+        seen.push_back(screen.value_text(screen.rows()[row]));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Deutsch", "Français", "English"}));
+    EXPECT_EQ(changes, 3);
+    settings.language = 42;  // a stored index the game has no language for
+    EXPECT_EQ(screen.value_text(screen.rows()[row]), "42");
+    screen.tap(control.center());
+    EXPECT_EQ(settings.language, 0) << "back to the first language";
+    screen.tap(screen.layout().done.center());
+    EXPECT_EQ(PlayerSettings::load(engine.store()).language, 0);
+
+    SettingsScreen one_language{engine, settings, [] { return true; }, [] {}, {"English"}};
+    for (const SettingsScreen::Row& r : one_language.rows())
+        EXPECT_EQ(r.choice, nullptr) << "nothing to choose with one language: " << r.label;
 }
 
 }  // namespace

@@ -129,6 +129,22 @@ TEST(StoryMode, EnablingHidesBothBoxesAndInvokesTheStartListEachTime) {
     EXPECT_FALSE(rig.next->active_self()) << "deactivating the object stopped the exchange";
 }
 
+TEST(StoryMode, TheShownLineNamesItsSpeakerByTheBoxsObject) {
+    DialogRig rig(1, 1);
+    EXPECT_TRUE(rig.story->shown_lines().empty()) << "before the exchange";
+    rig.story->StartStoryDialog();
+    auto lines = rig.story->shown_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].speaker, "box A");
+    EXPECT_EQ(lines[0].text, "a1");
+    rig.seconds(1.1);
+    lines = rig.story->shown_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].speaker + ":" + lines[0].text, "box B:b1");
+    rig.seconds(1.1);
+    EXPECT_TRUE(rig.story->shown_lines().empty()) << "after the exchange, with the next button up";
+}
+
 TEST(StoryMode, AnUnsetBoxStopsTheExchangeWithAnErrorAndKeepsWhatWasShown) {
     DialogRig rig(2, 0.5f);
     rig.story->dialogBoxB = {};

@@ -4,6 +4,11 @@
 
 namespace nw::game {
 
+const std::vector<std::string>& language_names() {
+    static const std::vector<std::string> names = {"English", "Deutsch"};
+    return names;
+}
+
 int current_language() {
     const CommonScript* master = CommonScript::Instance.get();
     return master ? master->current_language : 0;
