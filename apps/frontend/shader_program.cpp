@@ -1,6 +1,7 @@
 #include "frontend/shader_program.h"
 
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -9,9 +10,16 @@ namespace nw::frontend {
 
 namespace {
 
-std::string first_line(const std::string& text) {
-    auto end = text.find('\n');
-    return end == std::string::npos ? text : text.substr(0, end);
+// The first line of a shader's or program's info log (`get_length` and `get_log` are the GL
+// calls for the one or the other), which names the fault.
+template <class GetLength, class GetLog>
+std::string first_log_line(unsigned id, GetLength get_length, GetLog get_log) {
+    GLint length = 0;
+    get_length(id, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    get_log(id, length, nullptr, log.data());
+    // Up to the first line's end, or the log's terminating NUL.
+    return log.substr(0, log.find_first_of(std::string_view("\n\0", 2)));
 }
 
 unsigned compile(GLenum kind, const std::string& source, std::string& error) {
@@ -22,11 +30,8 @@ unsigned compile(GLenum kind, const std::string& source, std::string& error) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        error = fmt::format("{} shader: {}", kind == GL_VERTEX_SHADER ? "vertex" : "fragment", first_line(log));
+        error = fmt::format("{} shader: {}", kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                            first_log_line(shader, glGetShaderiv, glGetShaderInfoLog));
         glDeleteShader(shader);
         return 0;
     }
@@ -61,11 +66,7 @@ bool ShaderProgram::build(bool es, std::string_view vertex, std::string_view fra
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(program_, length, nullptr, log.data());
-        error = fmt::format("shader link: {}", first_line(log));
+        error = fmt::format("shader link: {}", first_log_line(program_, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(program_);
         program_ = 0;
         return false;
