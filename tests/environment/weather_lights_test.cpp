@@ -196,31 +196,40 @@ struct ZoneCase {
 };
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 
+// A lamp at `lamp_at` whose trigger flickers it between 5 and 6, values never its own.
+struct BlinkLamp {
+    nw::Engine engine;
+    nw::Scene& scene = engine.reset_scene("Zone");
+    nw::Light* light = nullptr;
+
+    BlinkLamp() {
+        nw::SceneObject* lamp = scene.create_object("lamp");
+        lamp->transform().set_position(lamp_at);
+        light = lamp->add_component<nw::Light>();
+        light->intensity = own_intensity;
+        auto* trigger = lamp->add_component<QT_LightBlinkTrigger>();
+        trigger->MinIntensity = 5;
+        trigger->MaxIntensity = 6;
+    }
+    nw::SceneObject* figure_at(nw::Vec3 at) {
+        nw::SceneObject* figure = scene.create_object("HatMan");
+        figure->transform().set_position(at);
+        return figure;
+    }
+};
+
 class LightBlinkZone : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(LightBlinkZone, FlickersOnlyWhileTheFigureStandsCloseBelow) {
     const ZoneCase& c = GetParam();
-    nw::Engine engine;
-    nw::Scene& scene = engine.reset_scene("Zone");
-    nw::SceneObject* lamp = scene.create_object("lamp");
-    lamp->transform().set_position(lamp_at);
-    auto* light = lamp->add_component<nw::Light>();
-    light->intensity = own_intensity;
-    auto* trigger = lamp->add_component<QT_LightBlinkTrigger>();
-    // Flicker values that never equal the light's own.
-    trigger->MinIntensity = 5;
-    trigger->MaxIntensity = 6;
-    if (c.figure) {
-        nw::SceneObject* figure = scene.create_object("HatMan");
-        figure->transform().set_position(*c.figure);
-        figure->set_active(c.figure_active);
-    }
-    engine.run_frames(3);
+    BlinkLamp rig;
+    if (c.figure) rig.figure_at(*c.figure)->set_active(c.figure_active);
+    rig.engine.run_frames(3);
     if (c.flickers) {
-        EXPECT_GE(light->intensity, 5);
-        EXPECT_LE(light->intensity, 6);
+        EXPECT_GE(rig.light->intensity, 5);
+        EXPECT_LE(rig.light->intensity, 6);
     } else {
-        EXPECT_EQ(light->intensity, own_intensity);
+        EXPECT_EQ(rig.light->intensity, own_intensity);
     }
 }
 
@@ -244,22 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(LightBlinkZone, ReturnsToItsOwnIntensityAsSoonAsTheFigureLeaves) {
-    nw::Engine engine;
-    nw::Scene& scene = engine.reset_scene("Zone");
-    nw::SceneObject* lamp = scene.create_object("lamp");
-    lamp->transform().set_position(lamp_at);
-    auto* light = lamp->add_component<nw::Light>();
-    light->intensity = own_intensity;
-    auto* trigger = lamp->add_component<QT_LightBlinkTrigger>();
-    trigger->MinIntensity = 5;
-    trigger->MaxIntensity = 6;
-    nw::SceneObject* figure = scene.create_object("HatMan");
-    figure->transform().set_position({1, 8, 1});
-    engine.run_frames(2);
-    ASSERT_GE(light->intensity, 5);
+    BlinkLamp rig;
+    nw::SceneObject* figure = rig.figure_at({1, 8, 1});
+    rig.engine.run_frames(2);
+    ASSERT_GE(rig.light->intensity, 5);
     figure->transform().set_position({30, 8, 0});
-    engine.run_frame(1.0 / 60);
-    EXPECT_EQ(light->intensity, own_intensity);
+    rig.engine.run_frame(1.0 / 60);
+    EXPECT_EQ(rig.light->intensity, own_intensity);
 }
 
 }  // namespace
