@@ -69,9 +69,12 @@ void main() {
                 l = -u_light_direction[i].xyz;
             } else {
                 vec3 d = p.xyz - v_world;
+                float range = u_light_color[i].a;
+                // Out of its reach a lamp adds nothing: skip its work (a software renderer
+                // skips the rest whenever a whole block of pixels is out of reach).
+                if (dot(d, d) >= range * range) continue;
                 float dist = length(d);
                 l = d / max(dist, 1e-4);
-                float range = u_light_color[i].a;
                 float x = clamp(dist / max(range, 1e-4), 0.0, 1.0);
                 // Bright near the light, falling smoothly to nothing at its range.
                 reach = (1.0 - x * x) * (1.0 - x * x) / (1.0 + 4.0 * x * x);
