@@ -20,7 +20,7 @@
 #include "frontend/ui_renderer.h"
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/engine/register_types.h"
 #include "platform/render/render_world.h"
 #include "platform/ui/ui_service.h"

@@ -1,7 +1,7 @@
 // Fuzzes the timeline reader: the input is a scripted-input file for `nightward sim`.
 
 #include "fuzz_support.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nw::fuzz::set_up_once();

@@ -22,7 +22,7 @@
 #include "frontend/ui_renderer.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine/engine.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/input/touch_controls.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_world.h"

@@ -11,7 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 
 namespace nw::cli {
 

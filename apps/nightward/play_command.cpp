@@ -20,7 +20,7 @@
 #include "game_flow/story_mode.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 
 namespace nw::cli {
 

@@ -18,7 +18,7 @@
 #include "commands.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/scenes/snapshot.h"
 #include "platform/services/ads_package.h"
 #include "platform/store/settings_store.h"

@@ -17,7 +17,7 @@
 #include "frontend/screenshot.h"
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/engine/register_types.h"
 #include "platform/ui/font_face.h"
 #include "platform/ui/ui_service.h"

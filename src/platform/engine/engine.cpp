@@ -8,6 +8,7 @@
 #include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
 #include "platform/time/time_tolerance.h"
+#include "platform/timeline/timeline_actions.h"
 
 namespace nw {
 
@@ -174,6 +175,13 @@ void Engine::run_due_destroys() {
 }
 
 // [SECTION] the frame
+
+void Engine::sample_input() {
+    if (timeline_)
+        play_timeline_frame(*timeline_, *this);
+    else
+        input_.begin_frame(clock_.unscaled_delta_time());
+}
 
 void Engine::run_frame(double real_dt) {
     // Lines and objects of this frame are this engine's, whichever engine was made last.

@@ -13,7 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/register_types.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/scenes/scene_loader.h"
 #include "support/temp_dir.h"
 

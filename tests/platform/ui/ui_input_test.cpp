@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/core/log.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "support/probe.h"

@@ -5,7 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "support/probe.h"
 
 namespace nw::test {

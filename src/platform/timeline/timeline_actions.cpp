@@ -1,4 +1,4 @@
-#include "platform/engine/timeline_actions.h"
+#include "platform/timeline/timeline_actions.h"
 
 #include <optional>
 #include <string>
@@ -6,15 +6,19 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/asset_library.h"
 #include "platform/core/callback_guard.h"
 #include "platform/core/component.h"
-#include "platform/engine/engine.h"
+#include "platform/core/engine_context.h"
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/target.h"
-#include "platform/input/timeline.h"
+#include "platform/input/input.h"
+#include "platform/time/frame_clock.h"
+#include "platform/timeline/timeline.h"
 #include "platform/ui/ui_service.h"
 
 namespace nw {
@@ -24,7 +28,7 @@ namespace {
 using nlohmann::json;
 
 // One argument of a scripted call, converted for its parameter, or nullopt with `error`.
-std::optional<ArgValue> arg_for(const ParamInfo& param, const json& v, Engine& engine, std::string& error) {
+std::optional<ArgValue> arg_for(const ParamInfo& param, const json& v, EngineContext& engine, std::string& error) {
     switch (param.kind) {
         case ArgKind::None: return ArgValue{};
         case ArgKind::Int:
@@ -162,7 +166,7 @@ std::string shown(const json& value) {
 
 }  // namespace
 
-void apply_timeline_action(Engine& engine, const TimelineEvent& e) {
+void apply_timeline_action(EngineContext& engine, const TimelineEvent& e) {
     Scene& s = engine.scene();
     auto fail = [&](const std::string& what) {
         log::errorf("timeline event {} ({}) at frame {}: {}", e.index, timeline_event_kind_name(e.kind),
@@ -225,6 +229,14 @@ void apply_timeline_action(Engine& engine, const TimelineEvent& e) {
         case TimelineEventKind::Destroy: s.destroy(*object); break;
         default: break;
     }
+}
+
+void play_timeline_frame(Timeline& timeline, EngineContext& engine) {
+    FrameClock& clock = engine.clock();
+    const auto& actions =
+        timeline.advance(static_cast<int>(clock.frame_count()), clock.unscaled_time(), clock.time(), engine.input());
+    engine.input().begin_frame(clock.unscaled_delta_time());
+    for (const TimelineEvent* event : actions) apply_timeline_action(engine, *event);
 }
 
 }  // namespace nw

@@ -57,7 +57,7 @@
 // or has no "events" array gives nullopt after one error line.
 //
 // Each frame, call advance before Input::begin_frame, so that input events of frame N show in
-// the queries of frame N.
+// the queries of frame N; play_timeline_frame (timeline_actions.h) does both and the actions.
 
 #include <array>
 #include <cstddef>

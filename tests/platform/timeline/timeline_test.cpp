@@ -1,4 +1,4 @@
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 
 #include <gtest/gtest.h>
 

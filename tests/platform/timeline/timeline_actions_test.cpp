@@ -5,7 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
 #include "platform/services/debug_log.h"

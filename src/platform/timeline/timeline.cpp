@@ -1,4 +1,4 @@
-#include "platform/input/timeline.h"
+#include "platform/timeline/timeline.h"
 #include "platform/core/json_read.h"
 
 #include <algorithm>
