@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
+#include "platform/fpkit/first_person_player.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_service.h"
 
@@ -73,6 +74,8 @@ bool Autoplayer::frame() {
     const double t = engine_.clock().time() - start_time_;
     if (report_.route.empty() || engine_.clock().frame_count() % 15 == 0) report_.route.push_back(where());
     if (!player()) return fail(fmt::format("the player is gone after {:.1f} s", t));
+    if (const auto* body = player()->get_component<FirstPersonPlayer>(); body && body->is_dead())
+        return fail(fmt::format("an enemy killed the player after {:.1f} s", t));
     if (t > max_seconds_) return fail(fmt::format("out of time after {:.0f} s", max_seconds_));
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "door_kit/player/movement_script.h"
 #include "level_layout/level_generator.h"
 #include "level_layout/level_planner.h"
 #include "platform/core/log.h"
@@ -19,6 +20,9 @@ namespace nw::game {
 using nlohmann::json;
 
 namespace {
+
+// The player's top speed, metres a second.
+constexpr float player_walking_speed = MovementScript::max_speed;
 
 int pin_number(const Piece& p) {
     try {
@@ -98,6 +102,24 @@ std::vector<std::string> check_level_layout(const LevelLayout& L) {
             for (const Piece* k : L.pieces(PieceKind::Key))
                 if (k->prop("door") == std::string(1, symbol)) has_key = true;
             if (!has_key) out.push_back(fmt::format("{}: no key opens it (key door={})", where(L, p), symbol));
+            break;
+        }
+        case PieceKind::Enemy: {
+            // An enemy must be slower than the player walks, or nobody outruns it.
+            float speed = 1.5f;
+            try {
+                if (!p.prop("speed").empty()) speed = std::stof(p.prop("speed"));
+            } catch (...) {
+                speed = -1;
+            }
+            if (!(speed > 0 && speed < player_walking_speed))
+                out.push_back(fmt::format("{}: speed must be above 0 and below the player's {} m/s, got '{}'", where(L, p),
+                                          player_walking_speed, p.prop("speed")));
+            if (const std::string& wake = p.prop("wake"); !wake.empty()) {
+                const Piece* by = wake.size() == 1 ? L.piece(wake[0]) : nullptr;
+                if (!by || (by->kind != PieceKind::Card && by->kind != PieceKind::Pad))
+                    out.push_back(fmt::format("{}: wake= must name a card or a pad of the legend, got '{}'", where(L, p), wake));
+            }
             break;
         }
         default: break;

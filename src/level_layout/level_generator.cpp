@@ -70,6 +70,16 @@ json messenger(const std::string& id, const std::string& parent, const std::vect
             {"components", json::array({{{"type", "MessengerClass"}, {"texts", texts}, {"text_position", position}}})}};
 }
 
+// The calls that wake the level's enemies whose `wake` names `symbol`, and say so.
+json wake_calls(const LevelLayout& L, char symbol) {
+    json calls = json::array();
+    for (const Piece* e : L.pieces(PieceKind::Enemy))
+        if (e->prop("wake") == std::string(1, symbol))
+            for (size_t i = 0; i < e->cells.size(); ++i) calls.push_back(call(piece_id(L, *e, i), "SetActive", true));
+    if (!calls.empty()) calls.push_back(call(level_root_id(L) + "/msg_wakes#MessengerClass", "ShowHUDMessage"));
+    return calls;
+}
+
 }  // namespace
 
 std::array<float, 3> level_origin(const LevelLayout& layout) {
@@ -152,6 +162,9 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
     // Messages the doors and cards show.
     objects.push_back(messenger(root + "/msg_locked", root, {"It is locked.", "Es ist verschlossen."}));
     objects.push_back(messenger(root + "/msg_open", root, {"The lock clicks open.", "Das Schloss springt auf."}, "LOW_MIDDLE"));
+    if (std::any_of(L.legend.begin(), L.legend.end(),
+                    [](const auto& e) { return e.second.kind == PieceKind::Enemy && !e.second.prop("wake").empty(); }))
+        objects.push_back(messenger(root + "/msg_wakes", root, {"Something stirs in the dark. Run!", "Etwas regt sich in der Dunkelheit. Lauf!"}));
 
     // The card registry lists the level's cards in symbol order; the PIN registry one entry
     // per PIN number the pads and notes use.
@@ -236,6 +249,7 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                                            call(id, "SetActive", false)});
                 for (const Piece* d : doors_by_card[color]) pickup.push_back(call(piece_id(L, *d) + "#DoorMain", "UnlockDoor"));
                 pickup.push_back(call(id + "_msg#MessengerClass", "ShowHUDMessage"));
+                for (auto& c : wake_calls(L, symbol)) pickup.push_back(std::move(c));
                 objects.push_back({{"prefab", "key_card"},
                                    {"id", id},
                                    {"parent", root},
@@ -267,6 +281,7 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                     correct.push_back(call(piece_id(L, *door) + "#DoorMain", "UEI_TryToOpen", 0));
                 }
                 correct.push_back(call(root + "/msg_open#MessengerClass", "ShowHUDMessage"));
+                for (auto& c : wake_calls(L, symbol)) correct.push_back(std::move(c));
                 json pad = {{"pin_index", int_prop(p, "pin", 0)},
                             {"wrong_message", {"Wrong PIN. Tries left: ", "Falscher Code. Versuche übrig: "}},
                             {"correct_message", {"Access granted", "Zugang gewährt"}},
@@ -352,9 +367,29 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                                                                 {"range", 8}}})}});
                 break;
             }
-            case PieceKind::Enemy:
+            case PieceKind::Enemy: {
+                // The prefab's creature chases on the navigation mesh; its bite volume takes
+                // `damage` hit points from the player each time the player comes into reach.
+                float speed = 1.5f;  // the player walks at 2 m/s: an enemy below that can be outrun
+                try {
+                    if (!p.prop("speed").empty()) speed = std::stof(p.prop("speed"));
+                } catch (...) {
+                }
+                const int damage = int_prop(p, "damage", 25);
+                json bite = {{"OnTriggerEnterEvent", json::array({call("player#FirstPersonPlayer", "ApplyDamage", damage)})}};
+                // An enemy with `wake` stays away until that piece is used (a card taken, a PIN
+                // typed right): then it comes out and hunts.
+                objects.push_back({{"prefab", "enemy"},
+                                   {"id", id},
+                                   {"parent", root},
+                                   {"active", p.prop("wake").empty()},
+                                   {"position", local_of(cell)},
+                                   {"overrides", {{"", {{"components", {{"NavAgent", {{"speed", speed}}}}}}},
+                                                  {"bite", {{"components", {{"OnTriggerEnvent", bite}}}}}}}});
+                break;
+            }
             case PieceKind::Hint:
-                break;  // built once the enemy and hint components are in the game
+                break;  // built once the hint-list component is in the game
             }
         }
     }

@@ -29,7 +29,7 @@ const std::vector<KindInfo>& kinds() {
         {PieceKind::SimpleDoor, "simpledoor", {}, false},
         {PieceKind::Key, "key", {"door"}, false},
         {PieceKind::Light, "light", {"color", "intensity", "flicker"}, true},
-        {PieceKind::Enemy, "enemy", {"speed", "damage"}, true},
+        {PieceKind::Enemy, "enemy", {"speed", "damage", "wake"}, true},
         {PieceKind::Hint, "hint", {"text"}, false},
     };
     return all;

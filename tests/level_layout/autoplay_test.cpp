@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,9 +16,15 @@
 #include "game_flow/register_game_flow.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
+#include "level_layout/level_generator.h"
 #include "monetisation/register_monetisation.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
+#include "platform/fpkit/first_person_player.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_world.h"
 #include "platform/engine/register_types.h"
 
 namespace {
@@ -82,6 +89,55 @@ TEST_F(ShippedLevels, ASeededRunOfTheRecordsLevelKeepsItsGoldenTrace) {
     ASSERT_FALSE(golden.str().empty());
     nw::CaptureSink quiet;
     EXPECT_EQ(nw::game::format_trace(play(*records, 7)), golden.str());
+}
+
+// Every enemy of the shipped levels: one that waits for its piece is away until then; once out
+// it walks the navigation mesh toward a player standing well away, and its bite takes the
+// layout's damage.
+TEST_F(ShippedLevels, EveryEnemyComesOutHuntsThePlayerAndBites) {
+    int enemies = 0;
+    for (const auto& [scene, levels] : layouts) {
+        for (const LevelLayout& layout : levels) {
+            for (const nw::game::Piece* e : layout.pieces(nw::game::PieceKind::Enemy)) {
+                ++enemies;
+                const std::string where = layout.source + " enemy '" + e->symbol + "'";
+                nw::Engine engine(config(2));
+                ASSERT_TRUE(engine.start_scene(layout.scene));
+                engine.scene().find_by_scene_id(nw::game::level_root_id(layout))->set_active(true);
+                engine.run_seconds(0.1);
+                nw::SceneObject* enemy = engine.scene().find_by_scene_id(nw::game::piece_id(layout, *e));
+                ASSERT_TRUE(enemy) << where;
+                EXPECT_EQ(enemy->active_self(), e->prop("wake").empty()) << where;
+                enemy->set_active(true);
+                // The player stands at the spawn or the goal, whichever is more than 10 m from
+                // the enemy (nearer, it only watches).
+                nw::SceneObject* player = engine.scene().find_with_tag("Player");
+                ASSERT_TRUE(player);
+                const nw::Vec3 at_enemy = enemy->transform().position();
+                nw::Vec3 stand{};
+                for (nw::game::Cell c : {layout.spawn, layout.goal}) {
+                    const auto p = nw::game::cell_center(layout, c);
+                    stand = {p[0], p[1], p[2]};
+                    if (std::hypot(stand.x - at_enemy.x, stand.z - at_enemy.z) > 10) break;
+                }
+                ASSERT_GT(std::hypot(stand.x - at_enemy.x, stand.z - at_enemy.z), 10) << where;
+                player->transform().set_position(stand);
+                const nw::NavMesh& mesh = engine.service<nw::NavWorld>()->mesh();
+                auto way_left = [&] { return mesh.find_path(enemy->transform().position(), stand).length(); };
+                const float before = way_left();
+                engine.run_seconds(6);
+                EXPECT_LT(way_left(), before - 3) << where << ": it does not come nearer on the navigation mesh";
+                // Into its bite.
+                auto* body = player->get_component<nw::FirstPersonPlayer>();
+                ASSERT_TRUE(body);
+                const int hit_points = body->hit_points;
+                player->transform().set_position(enemy->transform().position());
+                engine.run_seconds(0.5);
+                EXPECT_EQ(body->hit_points, hit_points - std::stoi(e->prop("damage").empty() ? "25" : e->prop("damage"))) << where;
+            }
+        }
+    }
+    EXPECT_GT(enemies, 0);
 }
 
 TEST_F(ShippedLevels, EveryBuildSceneRunsTwentySecondsWithoutAnErrorLine) {

@@ -49,6 +49,9 @@ TEST(LevelChecks, PiecesThatDoNotFitAreReported) {
          "grid\n#####\n#S#G#\n#.#r#\n#.A.#\n#####\nlegend\nA door lock=card:RED\nr card color=RED\n",
          "door 'A' needs the RED card and nothing reachable gives it"},
         {"goal walled off", "grid\n#####\n#S#G#\n#####\n", "no way leads there"},
+        {"enemy as fast as the player", "grid\n######\n#S.eG#\n######\nlegend\ne enemy speed=2\n", "below the player's 2 m/s"},
+        {"enemy woken by a light", "grid\n######\n#SleG#\n######\nlegend\ne enemy wake=l\nl light\n",
+         "wake= must name a card or a pad"},
     };
     for (const Case& c : cases) {
         const auto problems = check_level_layout(layout_of(c.text));
