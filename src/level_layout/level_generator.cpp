@@ -274,27 +274,28 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                 auto pos = local_of(cell, 1.3f);
                 pos[0] = pos[0].get<float>() + static_cast<float>(d.col) * reach;
                 pos[2] = pos[2].get<float>() - static_cast<float>(d.row) * reach;
-                json correct = json::array({call(id + "/lamp#PINlightController", "SetStatusUE", 2),
-                                            call(id + "#PINpad", "HidePinPadDelayed", 2)});
+                // The prefab's own OnCorrect and OnWrong (lamp, hiding, sounds) stay as they are;
+                // a right PIN also fires its child "opens", which gets what this PIN opens.
+                json opens = json::array();
                 if (const Piece* door = L.piece(p.prop("door").empty() ? '\0' : p.prop("door")[0])) {
-                    correct.push_back(call(piece_id(L, *door) + "#DoorMain", "UnlockDoor"));
-                    correct.push_back(call(piece_id(L, *door) + "#DoorMain", "UEI_TryToOpen", 0));
+                    opens.push_back(call(piece_id(L, *door) + "#DoorMain", "UnlockDoor"));
+                    opens.push_back(call(piece_id(L, *door) + "#DoorMain", "UEI_TryToOpen", 0));
                 }
-                correct.push_back(call(root + "/msg_open#MessengerClass", "ShowHUDMessage"));
-                for (auto& c : wake_calls(L, symbol)) correct.push_back(std::move(c));
+                opens.push_back(call(root + "/msg_open#MessengerClass", "ShowHUDMessage"));
+                for (auto& c : wake_calls(L, symbol)) opens.push_back(std::move(c));
                 json pad = {{"pin_index", int_prop(p, "pin", 0)},
                             {"wrong_message", {"Wrong PIN. Tries left: ", "Falscher Code. Versuche übrig: "}},
                             {"correct_message", {"Access granted", "Zugang gewährt"}},
                             {"lock_message", {"Locked ", "Gesperrt "}},
-                            {"max_wrong_counter", int_prop(p, "tries", 3)},
-                            {"OnCorrect", correct}};
+                            {"max_wrong_counter", int_prop(p, "tries", 3)}};
                 objects.push_back({{"prefab", "pin_pad_wall"},
                                    {"id", id},
                                    {"parent", root},
                                    {"name", fmt::format("Wall Pad {}", symbol)},
                                    {"position", pos},
                                    {"euler", vec3(0, static_cast<float>(yaw), 0)},
-                                   {"overrides", {{"", {{"components", {{"PINpad", pad}}}}}}}});
+                                   {"overrides", {{"", {{"components", {{"PINpad", pad}}}}},
+                                                  {"opens", {{"components", {{"EventScript", {{"OnCustomEvent", opens}}}}}}}}}});
                 break;
             }
             case PieceKind::Note: {

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "actors/register_actors.h"
+#include "door_kit/access/level_pins_handler.h"
+#include "door_kit/access/pin_pad.h"
+#include "door_kit/doors/door_main.h"
 #include "door_kit/register_door_kit.h"
 #include "economy/register_economy.h"
 #include "environment/register_environment.h"
@@ -18,6 +24,7 @@
 #include "level_layout/level_checks.h"
 #include "level_layout/level_generator.h"
 #include "monetisation/register_monetisation.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -138,6 +145,62 @@ TEST_F(ShippedLevels, EveryEnemyComesOutHuntsThePlayerAndBites) {
         }
     }
     EXPECT_GT(enemies, 0);
+}
+
+// A generated pad keeps its prefab's sounds: a wrong PIN buzzes, a right one chimes, and the
+// right one also unlocks the door the layout names.
+TEST_F(ShippedLevels, EveryGeneratedPadSoundsWrongAndRightAndOpensItsDoor) {
+    int pads = 0;
+    for (const auto& [scene, levels] : layouts) {
+        for (const LevelLayout& layout : levels) {
+            for (const nw::game::Piece* pad : layout.pieces(nw::game::PieceKind::Pad)) {
+                ++pads;
+                const std::string where = fmt::format("{} pad '{}'", layout.source, pad->symbol);
+                nw::Engine engine(config(5));
+                ASSERT_TRUE(engine.start_scene(layout.scene));
+                nw::SceneObject* root = engine.scene().find_by_scene_id(nw::game::level_root_id(layout));
+                ASSERT_TRUE(root) << where;
+                root->set_active(true);
+                engine.run_seconds(0.2);
+                nw::SceneObject* pad_object = engine.scene().find_by_scene_id(nw::game::piece_id(layout, *pad));
+                ASSERT_TRUE(pad_object) << where;
+                auto* keypad = pad_object->get_component<nw::game::PINpad>();
+                auto* registry = nw::game::LEVEL_pins_handler::Instance.get();
+                ASSERT_TRUE(keypad && registry) << where;
+                const std::string pin = registry->GetPinByIndex(keypad->pin_index);
+                auto* audio = engine.service<nw::AudioSystem>();
+                ASSERT_TRUE(audio);
+                auto sounds_of_pad = [&] {
+                    std::vector<std::string> clips;
+                    for (const nw::SoundEvent& e : audio->take_sounds())
+                        if (e.object == pad_object->instance_id() && e.kind == "one_shot") clips.push_back(e.clip);
+                    return clips;
+                };
+                auto type = [&](const std::string& digits) {
+                    for (char ch : digits) keypad->EnterDigit(ch - '0');
+                    keypad->EnterDigit(nw::game::PINpad::confirm_digit);
+                    engine.run_seconds(0.1);
+                };
+                keypad->ShowPinPad();
+                std::string wrong = pin;
+                wrong.front() = wrong.front() == '9' ? '0' : static_cast<char>(wrong.front() + 1);
+                sounds_of_pad();
+                type(wrong);
+                auto clips = sounds_of_pad();
+                EXPECT_NE(std::find(clips.begin(), clips.end(), "pad_wrong"), clips.end()) << where;
+                engine.run_seconds(keypad->wrong_delay + 0.5);
+                type(pin);
+                clips = sounds_of_pad();
+                EXPECT_NE(std::find(clips.begin(), clips.end(), "pad_right"), clips.end()) << where;
+                const nw::game::Piece* door = layout.piece(pad->prop("door")[0]);
+                ASSERT_TRUE(door) << where;
+                auto* main = engine.scene().find_by_scene_id(nw::game::piece_id(layout, *door))->get_component<nw::game::DoorMain>();
+                ASSERT_TRUE(main) << where;
+                EXPECT_EQ(main->locked, nw::game::LOCKED_STATUS::UNLOCKED) << where;
+            }
+        }
+    }
+    EXPECT_GT(pads, 0);
 }
 
 TEST_F(ShippedLevels, EveryBuildSceneRunsTwentySecondsWithoutAnErrorLine) {
