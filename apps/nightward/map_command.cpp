@@ -40,6 +40,7 @@ using Rgb = std::array<unsigned char, 3>;
 const Rgb background{18, 18, 22}, floor_rgb{52, 54, 60}, wall_rgb{160, 162, 172}, open_door{90, 200, 100},
     pin_door{245, 150, 40}, simple_door_rgb{160, 110, 60}, pad_rgb{40, 220, 230}, note_rgb{235, 228, 200},
     key_rgb{250, 225, 60}, light_rgb{120, 110, 60}, enemy_rgb{230, 40, 160}, spawn_rgb{70, 140, 255},
+    flicker_rgb{200, 170, 40}, hint_rgb{150, 120, 255},
     goal_rgb{60, 255, 120}, route_rgb{255, 190, 70}, text_rgb{230, 230, 235};
 
 Rgb card_rgb(const std::string& color) {
@@ -205,14 +206,22 @@ int draw_map(const game::LevelLayout& L, const std::vector<Vec3>& route, const s
                 add_legend(key_rgb, "key");
                 break;
             case PieceKind::Light:
-                pic.disc(x, y, half * 0.9f, light_rgb, 0.5f);
-                add_legend(light_rgb, "ceiling light");
+                if (p.prop("flicker") == "yes") {
+                    pic.disc(x, y, half * 0.9f, flicker_rgb, 0.5f);
+                    add_legend(flicker_rgb, "flickering light");
+                } else {
+                    pic.disc(x, y, half * 0.9f, light_rgb, 0.5f);
+                    add_legend(light_rgb, "ceiling light");
+                }
                 break;
             case PieceKind::Enemy:
                 pic.disc(x, y, 6, enemy_rgb);
-                add_legend(enemy_rgb, "enemy");
+                add_legend(enemy_rgb, p.prop("wake").empty() ? "enemy" : fmt::format("enemy (out after '{}')", p.prop("wake")));
                 break;
-            case PieceKind::Hint: break;
+            case PieceKind::Hint:
+                pic.rect(static_cast<int>(x - 3), static_cast<int>(y - 3), 6, 6, hint_rgb);
+                add_legend(hint_rgb, "hint: its task ticks here");
+                break;
             }
         }
     }
@@ -250,7 +259,9 @@ int draw_map(const game::LevelLayout& L, const std::vector<Vec3>& route, const s
         pic.text(lx + 22, ly + 12, what, 14, text_rgb);
         ly += 22;
     }
-    if (L.time_limit > 0) pic.text(lx, ly + 16, fmt::format("time limit: {} s", L.time_limit), 14, text_rgb);
+    if (L.time_limit > 0) pic.text(lx, ly + 16, fmt::format("time limit: {} s", L.time_limit), 14, text_rgb), ly += 22;
+    if (auto d = L.texts.find("dialog"); d != L.texts.end())
+        pic.text(lx, ly + 16, fmt::format("opening dialog: {} lines", d->second.size()), 14, text_rgb);
 
     if (!pic.write_png(out)) {
         fmt::print(stderr, "nightward map: writing '{}' failed\n", out);

@@ -326,6 +326,19 @@ bool Autoplayer::type_pin(const Piece& pad) {
     return fail(fmt::format("no digit after {} opens pad '{}'", known, pad.symbol));
 }
 
+bool Autoplayer::wait_out_dialog() {
+    SceneObject* dialog = engine_.scene().find_by_scene_id(level_root_id(layout_) + "/dialog");
+    if (!dialog || !dialog->active_in_hierarchy()) return true;
+    SceneObject* next = engine_.scene().find_by_scene_id(level_root_id(layout_) + "/dialog/next");
+    // Every line stays a few seconds; a dialog that never ends is the level's fault.
+    const double until = engine_.clock().unscaled_time() + 60;
+    while (next && !next->active_self() && engine_.clock().unscaled_time() < until)
+        if (!frame()) return false;
+    if (!next || !next->active_self()) return fail("the opening dialog does not end");
+    note("listened to the opening dialog");
+    return tap_label("Next");
+}
+
 bool Autoplayer::goal_fired() const {
     SceneObject* goal = engine_.scene().find_by_scene_id(level_root_id(layout_) + "/goal");
     return goal && !goal->active_self();
@@ -364,6 +377,7 @@ AutoplayReport Autoplayer::play(double max_seconds) {
         note(fmt::format("set-up: level {} activated and the player placed at its spawn", layout_.level));
         if (!frame()) return report_;
     }
+    if (!wait_out_dialog()) return report_;
     const LevelPlan plan = plan_level(layout_);
     if (!plan.solved) {
         fail(plan.reason);

@@ -4,7 +4,7 @@
 // the grid, waits for doors that open as it walks up, presses use at manual doors, notes and
 // pads, reads a note's PIN from the text on the screen, taps the pad's digits (guessing the
 // digit the note hides), walks over cards and keys, presses T at simple doors, steps away from
-// enemies that come close while it stands at a note or a pad, and walks into the goal. It reports success, the game time it took and, on failure, why.
+// enemies that come close while it stands at a note or a pad, listens to the opening dialog, and walks into the goal. It reports success, the game time it took and, on failure, why.
 
 #include <map>
 #include <string>
@@ -59,6 +59,8 @@ private:
     std::string screen_text_containing(const std::string& part) const;
     // Walks away from an enemy that came close while the bot stood still, and back again.
     bool evade_enemies();
+    // Stands and listens while the level's opening dialog plays, then taps its Next button.
+    bool wait_out_dialog();
     bool read_note(const Piece& note);
     bool type_pin(const Piece& pad);
     bool reached_goal() const;

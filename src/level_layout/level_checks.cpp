@@ -1,5 +1,6 @@
 #include "level_layout/level_checks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -117,8 +118,8 @@ std::vector<std::string> check_level_layout(const LevelLayout& L) {
                                           player_walking_speed, p.prop("speed")));
             if (const std::string& wake = p.prop("wake"); !wake.empty()) {
                 const Piece* by = wake.size() == 1 ? L.piece(wake[0]) : nullptr;
-                if (!by || (by->kind != PieceKind::Card && by->kind != PieceKind::Pad))
-                    out.push_back(fmt::format("{}: wake= must name a card or a pad of the legend, got '{}'", where(L, p), wake));
+                if (!by || (by->kind != PieceKind::Card && by->kind != PieceKind::Pad && by->kind != PieceKind::Hint))
+                    out.push_back(fmt::format("{}: wake= must name a card, a pad or a hint of the legend, got '{}'", where(L, p), wake));
             }
             break;
         }
@@ -200,6 +201,15 @@ int run_level_checks(Engine& engine, const std::filesystem::path& content_dir) {
         const auto scene_file = content_dir / "scenes" / (scene + ".json");
         std::ifstream in(scene_file, std::ios::binary);
         json current = in ? json::parse(in, nullptr, false, true) : json();
+        for (const LevelLayout& l : layouts) {
+            const bool has_timer = std::any_of(generated["objects"].begin(), generated["objects"].end(),
+                                               [&](const json& o) { return o.value("id", "") == level_root_id(l) + "/timer"; });
+            // A warning: the level still plays, only untimed, until the template gets one.
+            if (l.time_limit > 0 && !has_timer)
+                log::warning(fmt::format("{}: 'time {}' needs a GameManager in {}'s template to end the level; it has none, "
+                                         "so the level is not timed",
+                                         l.source, l.time_limit, scene));
+        }
         if (current != generated)
             problems.push_back(fmt::format("{}: out of date with its layouts; run 'nightward levels --write'", scene_file.string()));
         if (!engine.build_list().index_of(scene)) {

@@ -70,6 +70,27 @@ json messenger(const std::string& id, const std::string& parent, const std::vect
             {"components", json::array({{{"type", "MessengerClass"}, {"texts", texts}, {"text_position", position}}})}};
 }
 
+// A flickering light takes a new brightness every 0.4 to 1.4 s, between a quarter of its
+// intensity and all of it: about one flash every two seconds, far below the rate that can set
+// off seizures.
+constexpr float flicker_min_pause = 0.4f;
+constexpr float flicker_max_pause = 1.4f;
+constexpr float flicker_dim_share = 0.25f;
+
+// A hint's task number: its place among the level's hints in symbol order.
+int hint_task_number(const LevelLayout& L, const Piece& hint) {
+    const auto hints = L.pieces(PieceKind::Hint);
+    return static_cast<int>(std::find(hints.begin(), hints.end(), &hint) - hints.begin());
+}
+
+// "SPEAKER: text" -> {"SPEAKER", "text"}.
+std::pair<std::string, std::string> dialog_line(const std::string& line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return {"", line};
+    const size_t start = line.find_first_not_of(' ', colon + 1);
+    return {line.substr(0, colon), start == std::string::npos ? std::string() : line.substr(start)};
+}
+
 // The calls that wake the level's enemies whose `wake` names `symbol`, and say so.
 json wake_calls(const LevelLayout& L, char symbol) {
     json calls = json::array();
@@ -162,6 +183,57 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
     // Messages the doors and cards show.
     objects.push_back(messenger(root + "/msg_locked", root, {"It is locked.", "Es ist verschlossen."}));
     objects.push_back(messenger(root + "/msg_open", root, {"The lock clicks open.", "Das Schloss springt auf."}, "LOW_MIDDLE"));
+
+    // The mission line shows as the level starts, in the player's language.
+    if (auto m = L.texts.find("mission"); m != L.texts.end() && !m->second.empty()) {
+        objects.push_back(messenger(root + "/msg_mission", root, m->second, "TOP_MIDDLE"));
+        objects.push_back({{"id", root + "/start"},
+                           {"name", "Level Start"},
+                           {"parent", root},
+                           {"components", json::array({{{"type", "EventScript"},
+                                                        {"OnEnableEvent", json::array({call(root + "/msg_mission#MessengerClass",
+                                                                                            "ShowHUDMessage")})}}})}});
+    }
+
+    // The hint screen: one task entry per hint piece, in symbol order.
+    if (const auto hints = L.pieces(PieceKind::Hint); !hints.empty()) {
+        json list = json::array();
+        json overrides = json::object();
+        for (size_t i = 0; i < hints.size(); ++i) {
+            const std::string entry = fmt::format("panel/list/hint_{}", i);
+            list.push_back(entry);
+            const auto texts = split_languages(hints[i]->prop("text"));
+            overrides[entry] = {{"components", {{"ColorChange", {{"taskNum", static_cast<int>(i)}}}}}};
+            overrides[entry + "/text"] = {{"components",
+                                           {{"Text", {{"text", texts.empty() || texts.front().empty() ? fmt::format("Task {}", i + 1)
+                                                                                                       : texts.front()}}}}}};
+        }
+        overrides[""] = {{"components", {{"HintCanvas", {{"totalTask", static_cast<int>(hints.size())}, {"hintTextString", list}}}}}};
+        objects.push_back({{"prefab", "hint_screen"}, {"id", root + "/hints"}, {"parent", root}, {"overrides", overrides}});
+    }
+
+    // The opening dialog: speaker A's and B's lines take turns, a pair at a time; each box is
+    // named after its speaker (subtitles name the speaker by the box).
+    if (auto d = L.texts.find("dialog"); d != L.texts.end() && !d->second.empty()) {
+        const auto& lines = d->second;
+        json story = {{"dialogNumber", static_cast<int>((std::min(lines.size(), max_dialog_lines) + 1) / 2)}};
+        for (size_t i = 0; i < lines.size() && i < max_dialog_lines; ++i) {
+            const auto texts = split_languages(dialog_line(lines[i]).second);
+            story[fmt::format("dialog_{}_Text_{}", i % 2 == 0 ? 'A' : 'B', i / 2 + 1)] = texts.empty() ? std::string() : texts.front();
+        }
+        json overrides = {{"", {{"components", {{"StoryMode", story}}}}}, {"box_a", {{"name", dialog_line(lines[0]).first}}}};
+        if (lines.size() > 1) overrides["box_b"] = {{"name", dialog_line(lines[1]).first}};
+        objects.push_back({{"prefab", "dialog_panel"}, {"id", root + "/dialog"}, {"parent", root}, {"overrides", overrides}});
+    }
+
+    // A timed level counts down on the screen; the flow controller ends it when time is up.
+    // (Without a flow controller nothing would end it: check reports such a level.)
+    if (L.time_limit > 0 && style.is_object() && style.value("flow_controller", false))
+        objects.push_back({{"prefab", "level_timer"},
+                           {"id", root + "/timer"},
+                           {"parent", root},
+                           {"overrides",
+                            {{"", {{"components", {{"TimeClock", {{"totalTime", L.time_limit}, {"timeLeft", L.time_limit}}}}}}}}}});
     if (std::any_of(L.legend.begin(), L.legend.end(),
                     [](const auto& e) { return e.second.kind == PieceKind::Enemy && !e.second.prop("wake").empty(); }))
         objects.push_back(messenger(root + "/msg_wakes", root, {"Something stirs in the dark. Run!", "Etwas regt sich in der Dunkelheit. Lauf!"}));
@@ -360,12 +432,18 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                     if (!p.prop("intensity").empty()) intensity = std::stof(p.prop("intensity"));
                 } catch (...) {
                 }
+                json light_components = json::array({{{"type", "Light"}, {"color", color}, {"intensity", intensity}, {"range", 8}}});
+                if (p.prop("flicker") == "yes")
+                    light_components.push_back({{"type", "QT_LightBlink"},
+                                                {"MinTime", flicker_min_pause},
+                                                {"MaxTime", flicker_max_pause},
+                                                {"MinIntensity", intensity * flicker_dim_share},
+                                                {"MaxIntensity", intensity}});
                 objects.push_back({{"id", id},
-                                   {"name", "Ceiling Light"},
+                                   {"name", p.prop("flicker") == "yes" ? "Flickering Light" : "Ceiling Light"},
                                    {"parent", root},
                                    {"position", local_of(cell, 2.7f)},
-                                   {"components", json::array({{{"type", "Light"}, {"color", color}, {"intensity", intensity},
-                                                                {"range", 8}}})}});
+                                   {"components", light_components}});
                 break;
             }
             case PieceKind::Enemy: {
@@ -389,8 +467,22 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                                                   {"bite", {{"components", {{"OnTriggerEnvent", bite}}}}}}}});
                 break;
             }
-            case PieceKind::Hint:
-                break;  // built once the hint-list component is in the game
+            case PieceKind::Hint: {
+                // Walking onto the hint's cell completes its task: the entry of the level's hint
+                // screen ticks itself off, once; enemies waiting for this hint come out.
+                const int task = hint_task_number(L, p);
+                json reached = json::array({call(fmt::format("{}/hints/panel/list/hint_{}#ColorChange", root, task), "ChangeMyColor"),
+                                            call(id, "SetActive", false)});
+                for (auto& c : wake_calls(L, symbol)) reached.push_back(std::move(c));
+                objects.push_back({{"id", id},
+                                   {"name", fmt::format("Task {}", task + 1)},
+                                   {"parent", root},
+                                   {"position", local_of(cell, 1)},
+                                   {"components",
+                                    json::array({{{"type", "BoxCollider"}, {"size", vec3(1.8f, 2, 1.8f)}, {"is_trigger", true}},
+                                                 {{"type", "OnTriggerEnvent"}, {"otherTag", "Player"}, {"OnTriggerEnterEvent", reached}}})}});
+                break;
+            }
             }
         }
     }
@@ -434,7 +526,8 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
 
 json generate_scene(const json& scene_template, const std::vector<LevelLayout>& levels) {
     json scene = scene_template;
-    const json style = scene.value("layout", json::object());
+    json style = scene.value("layout", json::object());
+    if (!style.is_object()) style = json::object();
     scene.erase("layout");
     json& objects = scene["objects"];
     if (!objects.is_array()) objects = json::array();
@@ -444,6 +537,13 @@ json generate_scene(const json& scene_template, const std::vector<LevelLayout>& 
     std::vector<const LevelLayout*> ordered;
     for (const LevelLayout& l : levels) ordered.push_back(&l);
     std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->level < b->level; });
+
+    style["flow_controller"] = std::any_of(objects.begin(), objects.end(), [](const json& o) {
+        if (o.value("prefab", "") == "game_manager") return true;
+        for (const json& c : o.value("components", json::array()))
+            if (c.value("type", "") == "GameManager") return true;
+        return false;
+    });
 
     if (!has_id("player") && !ordered.empty()) {
         const auto at = cell_center(*ordered.front(), ordered.front()->spawn);
@@ -471,13 +571,45 @@ json generate_scene(const json& scene_template, const std::vector<LevelLayout>& 
                                                             {"color", json::array({1, 1, 1, 1})}}})}});
     }
 
+    // The mode's weather: WeatherController's set-up by number (the style's "weather"), the
+    // template's moonlight as its light, and a rain sound it switches on. In the night-and-rain
+    // set-up the player's lantern (tagged "HeadLight") comes on a little after the start.
+    if (const json weather = style.value("weather", json::object()); weather.contains("isDay")) {
+        const int set_up = weather.value("isDay", 0);
+        const bool rain = set_up == 2 || set_up == 4;
+        objects.push_back({{"id", "rain"},
+                           {"name", "Rain"},
+                           {"active", false},
+                           {"components", json::array({{{"type", "AudioSource"}, {"clip", "rain_hiss"}, {"loop", true}, {"volume", 0.5}}})}});
+        json controller = {{"type", "WeatherController"}, {"skynight", "night_sky"}, {"skyday", "day_sky"},
+                           {"isDay", set_up},  {"rain", "rain"}};
+        if (weather.contains("light")) controller["dLight"] = weather["light"];
+        objects.push_back({{"id", "weather"}, {"name", rain ? "Weather (rain)" : "Weather"}, {"components", json::array({controller})}});
+        if (set_up == 4 && has_id("player")) {
+            objects.push_back({{"id", "lantern"}, {"name", "Lantern"}, {"tag", "HeadLight"}, {"parent", "player"},
+                               {"position", vec3(0.3f, 1.3f, 0.3f)}});
+            objects.push_back({{"id", "lantern/light"},
+                               {"name", "Lantern Light"},
+                               {"parent", "lantern"},
+                               {"active", false},
+                               {"components", json::array({{{"type", "Light"}, {"color", json::array({1, 0.75, 0.45, 1})},
+                                                            {"intensity", 0.9}, {"range", 7}}})}});
+        }
+    }
+
     json level_refs = json::array(), spawn_refs = json::array();
     for (const LevelLayout* l : ordered) {
         for (auto& o : generate_level_objects(*l, style)) objects.push_back(std::move(o));
         level_refs.push_back(level_root_id(*l));
         spawn_refs.push_back(level_root_id(*l) + "/spawn");
     }
+    // The HUD's tasks button shows the hint screen of the level being played.
+    json show_hints = json::array();
+    for (const LevelLayout* l : ordered)
+        if (!l->pieces(PieceKind::Hint).empty()) show_hints.push_back(call(level_root_id(*l) + "/hints", "SetActive", true));
     for (json& o : objects) {
+        if (o.value("prefab", "") == "hud" && !show_hints.empty())
+            o["overrides"]["tasks"]["components"]["Button"]["OnClick"] = show_hints;
         if (!o.contains("components")) continue;
         for (json& c : o["components"])
             if (c.value("type", "") == "LevelManager") {

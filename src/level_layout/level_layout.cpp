@@ -182,8 +182,20 @@ std::optional<LevelLayout> parse_level_layout(std::string_view text, std::string
                 else layout.facing = it->second;
             } else if (key == "mission" || key == "dialog" || key == "complete") {
                 if (key == "dialog") {
-                    // Every dialog line is kept, in order: "dialog SPEAKER: text | text".
-                    layout.texts["dialog"].push_back(rest);
+                    // Every dialog line is kept, in order: "dialog SPEAKER: text | text". Two
+                    // speakers take turns, the first line's speaker first, in pairs.
+                    auto& lines = layout.texts["dialog"];
+                    auto speaker_of = [](const std::string& l) { return trim(l.substr(0, l.find(':'))); };
+                    const std::string speaker = rest.find(':') == std::string::npos ? std::string() : speaker_of(rest);
+                    if (speaker.empty() || speaker.find('|') != std::string::npos)
+                        problem(line, "a dialog line is 'dialog SPEAKER: text | text'");
+                    else if (lines.size() >= max_dialog_lines)
+                        problem(line, fmt::format("a level's dialog has at most {} lines", max_dialog_lines));
+                    else if (lines.size() >= 2 && speaker_of(lines[lines.size() - 2]) != speaker)
+                        problem(line, fmt::format("'{}' speaks out of turn: two speakers take turns", speaker));
+                    else if (!lines.empty() && speaker_of(lines.back()) == speaker)
+                        problem(line, fmt::format("'{}' speaks twice in a row: two speakers take turns", speaker));
+                    lines.push_back(rest);
                 } else {
                     layout.texts[key] = split_languages(rest);
                 }
@@ -305,6 +317,9 @@ std::optional<LevelLayout> parse_level_layout(std::string_view text, std::string
                 problem(p.line, fmt::format("'{}': {} must be a whole number of 0 or more, got '{}'", symbol, number, v));
         }
     }
+    if (const auto hints = layout.pieces(PieceKind::Hint); hints.size() > max_hints)
+        problem(hints[max_hints]->line, fmt::format("a level has at most {} hints (its hint screen's tasks), this is hint {}",
+                                                    max_hints, max_hints + 1));
     if (problems.size() != problems_before) return std::nullopt;
     return layout;
 }

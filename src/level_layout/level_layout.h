@@ -60,6 +60,10 @@ struct LevelLayout {
 
 const char* piece_kind_name(PieceKind kind);
 
+// A level's hint screen holds three tasks; its dialog plays up to five pairs of lines.
+inline constexpr size_t max_hints = 3;
+inline constexpr size_t max_dialog_lines = 10;
+
 // Parses the text; every problem goes to `problems` as one line "<source>:<line>: <what>".
 // nullopt when the layout cannot be used.
 std::optional<LevelLayout> parse_level_layout(std::string_view text, std::string_view source,

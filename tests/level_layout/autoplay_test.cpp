@@ -32,6 +32,7 @@
 #include "platform/fpkit/first_person_player.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_world.h"
+#include "platform/ui/toggle.h"
 #include "platform/engine/register_types.h"
 
 namespace {
@@ -201,6 +202,42 @@ TEST_F(ShippedLevels, EveryGeneratedPadSoundsWrongAndRightAndOpensItsDoor) {
         }
     }
     EXPECT_GT(pads, 0);
+}
+
+// A level's hint tasks tick off as the player reaches them: after the bot's run every task of
+// every shipped level with hints is ticked on its hint screen, and the opening dialog has
+// shown its lines and ended.
+TEST_F(ShippedLevels, TheBotsRunTicksEveryHintTaskAndHearsTheDialogOut) {
+    int hinted = 0, dialogs = 0;
+    for (const auto& [scene, levels] : layouts) {
+        for (const LevelLayout& layout : levels) {
+            const auto hints = layout.pieces(nw::game::PieceKind::Hint);
+            const bool has_dialog = layout.texts.count("dialog") > 0;
+            if (hints.empty() && !has_dialog) continue;
+            nw::Engine engine(config(4));
+            ASSERT_TRUE(engine.start_scene(layout.scene));
+            const auto report = nw::game::Autoplayer(engine, layout).play();
+            ASSERT_TRUE(report.success) << layout.source << ": " << report.reason;
+            const std::string root = nw::game::level_root_id(layout);
+            for (size_t i = 0; i < hints.size(); ++i) {
+                ++hinted;
+                nw::SceneObject* tick = engine.scene().find_by_scene_id(root + "/hints/panel/list/hint_" + std::to_string(i) + "/tick");
+                ASSERT_TRUE(tick) << layout.source << " hint " << i;
+                auto* toggle = tick->get_component<nw::Toggle>();
+                ASSERT_TRUE(toggle) << layout.source << " hint " << i;
+                EXPECT_TRUE(toggle->enabled()) << layout.source << ": the task of hint '" << hints[i]->symbol << "' is not ticked";
+            }
+            if (has_dialog) {
+                ++dialogs;
+                const auto& trace = report.trace;
+                EXPECT_TRUE(std::any_of(trace.begin(), trace.end(),
+                                        [](const std::string& l) { return l.find("listened to the opening dialog") != std::string::npos; }))
+                    << layout.source;
+            }
+        }
+    }
+    EXPECT_GT(hinted, 0);
+    EXPECT_GT(dialogs, 0);
 }
 
 TEST_F(ShippedLevels, EveryBuildSceneRunsTwentySecondsWithoutAnErrorLine) {

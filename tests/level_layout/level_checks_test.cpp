@@ -51,7 +51,7 @@ TEST(LevelChecks, PiecesThatDoNotFitAreReported) {
         {"goal walled off", "grid\n#####\n#S#G#\n#####\n", "no way leads there"},
         {"enemy as fast as the player", "grid\n######\n#S.eG#\n######\nlegend\ne enemy speed=2\n", "below the player's 2 m/s"},
         {"enemy woken by a light", "grid\n######\n#SleG#\n######\nlegend\ne enemy wake=l\nl light\n",
-         "wake= must name a card or a pad"},
+         "wake= must name a card, a pad or a hint"},
     };
     for (const Case& c : cases) {
         const auto problems = check_level_layout(layout_of(c.text));
