@@ -201,7 +201,7 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
         json overrides = json::object();
         for (size_t i = 0; i < hints.size(); ++i) {
             const std::string entry = fmt::format("panel/list/hint_{}", i);
-            list.push_back(entry);
+            list.push_back(root + "/hints/" + entry);  // a reference in an override names the scene's object
             const auto texts = split_languages(hints[i]->prop("text"));
             overrides[entry] = {{"components", {{"ColorChange", {{"taskNum", static_cast<int>(i)}}}}}};
             overrides[entry + "/text"] = {{"components",

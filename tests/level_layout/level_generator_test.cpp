@@ -34,7 +34,8 @@ const json* object_with_id(const json& objects, const std::string& id) {
 }
 
 const json* component(const json& object, const std::string& type) {
-    for (const json& c : object.value("components", json::array()))
+    if (!object.contains("components")) return nullptr;
+    for (const json& c : object["components"])
         if (c.value("type", "") == type) return &c;
     return nullptr;
 }
@@ -48,7 +49,7 @@ TEST(LevelGenerator, AFlickeringLightFlickersBelowTheFlashLimitAndASteadyOneDoes
     };
     for (const Case& c : std::vector<Case>{{"yes", true}, {"no", false}, {"", false}}) {
         const std::string light = std::string("l light intensity=2") + (*c.flicker ? std::string(" flicker=") + c.flicker : "") + "\n";
-        const LevelLayout L = layout_of("", light);
+        const LevelLayout L = layout_of("", light + "h hint text=a\ni hint text=b\n");
         const json objects = nw::game::generate_level_objects(L);
         const json* lamp = object_with_id(objects, nw::game::piece_id(L, *L.piece('l')));
         ASSERT_TRUE(lamp) << c.flicker;
@@ -75,7 +76,7 @@ TEST(LevelGenerator, EachHintIsATaskOfTheLevelsHintScreenTickedWhereItStands) {
     ASSERT_EQ(canvas["hintTextString"].size(), hints.size());
     for (size_t i = 0; i < hints.size(); ++i) {
         const std::string entry = "panel/list/hint_" + std::to_string(i);
-        EXPECT_EQ(canvas["hintTextString"][i], entry);
+        EXPECT_EQ(canvas["hintTextString"][i], "level1/hints/" + entry);
         EXPECT_EQ((*screen)["overrides"][entry + "/text"]["components"]["Text"]["text"],
                   nw::game::split_languages(hints[i]->prop("text")).front());
         const json* task = object_with_id(objects, nw::game::piece_id(L, *hints[i]));
