@@ -4,27 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "actors/register_actors.h"
 #include "alloc_counter.h"
-#include "door_kit/register_door_kit.h"
-#include "economy/register_economy.h"
-#include "environment/register_environment.h"
-#include "game_flow/register_game_flow.h"
-#include "monetisation/register_monetisation.h"
+#include "game_types/register_game_types.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/register_types.h"
 
 namespace {
 
 void register_everything() {
     static const bool done = [] {
-        nw::register_platform_types();
-        register_door_kit_types();
-        register_monetisation_types();
-        register_game_flow_types();
-        register_actors_types();
-        register_economy_types();
-        register_environment_types();
+        nw::game::register_game_types();
         return true;
     }();
     (void)done;

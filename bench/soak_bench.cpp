@@ -17,17 +17,11 @@
 
 #include <unistd.h>
 
-#include "actors/register_actors.h"
-#include "door_kit/register_door_kit.h"
-#include "economy/register_economy.h"
-#include "environment/register_environment.h"
-#include "game_flow/register_game_flow.h"
+#include "game_types/register_game_types.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
-#include "monetisation/register_monetisation.h"
 #include "platform/core/log.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/register_types.h"
 
 namespace {
 
@@ -52,13 +46,7 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "soak_bench: PLAYS must be at least 200 and TOLERANCE above 0\n");
         return 2;
     }
-    nw::register_platform_types();
-    register_door_kit_types();
-    register_monetisation_types();
-    register_game_flow_types();
-    register_actors_types();
-    register_economy_types();
-    register_environment_types();
+    nw::game::register_game_types();
 
     std::vector<std::string> problems;
     const auto by_scene = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);

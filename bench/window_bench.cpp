@@ -8,12 +8,7 @@
 
 #include <epoxy/gl.h>
 
-#include "actors/register_actors.h"
-#include "door_kit/register_door_kit.h"
-#include "economy/register_economy.h"
-#include "environment/register_environment.h"
-#include "game_flow/register_game_flow.h"
-#include "monetisation/register_monetisation.h"
+#include "game_types/register_game_types.h"
 #include "frontend/gl_window.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/scene_view.h"
@@ -21,7 +16,6 @@
 #include "platform/engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/timeline/timeline.h"
-#include "platform/engine/register_types.h"
 #include "platform/render/render_world.h"
 #include "platform/ui/ui_service.h"
 
@@ -31,13 +25,7 @@ void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char*
     const int quality = static_cast<int>(state.range(0));
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     // Every type the command registers, so the gameplay scenes load as they do in play.
-    nw::register_platform_types();
-    register_door_kit_types();
-    register_monetisation_types();
-    register_game_flow_types();
-    register_actors_types();
-    register_economy_types();
-    register_environment_types();
+    nw::game::register_game_types();
     nw::frontend::WindowOptions wo;
     wo.hidden = true;
     wo.vsync = false;

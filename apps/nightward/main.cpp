@@ -10,13 +10,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
-#include "actors/register_actors.h"
-#include "door_kit/register_door_kit.h"
-#include "economy/register_economy.h"
-#include "environment/register_environment.h"
-#include "game_flow/register_game_flow.h"
-#include "monetisation/register_monetisation.h"
-#include "platform/engine/register_types.h"
+#include "game_types/register_game_types.h"
 
 namespace {
 
@@ -29,14 +23,8 @@ std::string known_commands(const std::vector<nw::cli::Command>& commands) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Every type scene data can name; the game folders add their registration calls here.
-    nw::register_platform_types();
-    register_door_kit_types();
-    register_monetisation_types();
-    register_game_flow_types();
-    register_actors_types();
-    register_economy_types();
-    register_environment_types();
+    // Every type scene data can name (the list is in src/game_types/).
+    nw::game::register_game_types();
 
     CLI::App app{"Nightward: run scenes headless, check the content, describe the scene-data types.", "nightward"};
     app.set_version_flag("--version", "nightward " NW_VERSION);

@@ -12,18 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "actors/register_actors.h"
 #include "door_kit/access/level_pins_handler.h"
 #include "door_kit/access/pin_pad.h"
 #include "door_kit/doors/door_main.h"
-#include "door_kit/register_door_kit.h"
-#include "economy/register_economy.h"
-#include "environment/register_environment.h"
-#include "game_flow/register_game_flow.h"
+#include "game_types/register_game_types.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "level_layout/level_generator.h"
-#include "monetisation/register_monetisation.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -33,7 +28,6 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_world.h"
 #include "platform/ui/toggle.h"
-#include "platform/engine/register_types.h"
 
 namespace {
 
@@ -42,14 +36,8 @@ using nw::game::LevelLayout;
 class ShippedLevels : public ::testing::Test {
 protected:
     void SetUp() override {
-        nw::register_platform_types();
         // Every type the command registers, so each scene of the build loads as it does there.
-        register_door_kit_types();
-        register_monetisation_types();
-        register_game_flow_types();
-        register_actors_types();
-        register_economy_types();
-        register_environment_types();
+        nw::game::register_game_types();
         std::vector<std::string> problems;
         layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
         ASSERT_TRUE(problems.empty()) << problems.front();
