@@ -12,10 +12,10 @@
 namespace nw::game {
 
 void PlayerControls::describe(nw::Describe<PlayerControls>& d) {
-    d.field("useHealth", &PlayerControls::useHealth, false);
-    d.field("totalHealthcapacity", &PlayerControls::totalHealthcapacity, 1.0f);
-    d.field("currentHealth", &PlayerControls::currentHealth, 1.0f);
-    d.field("healthDamageRate", &PlayerControls::healthDamageRate, 0.01f);
+    d.field("useHealth", &PlayerControls::useHealth);
+    d.field("totalHealthcapacity", &PlayerControls::totalHealthcapacity);
+    d.field("currentHealth", &PlayerControls::currentHealth);
+    d.field("healthDamageRate", &PlayerControls::healthDamageRate);
     d.field("BloodSplash", &PlayerControls::BloodSplash);
 
     d.op("HealthDamage", &PlayerControls::HealthDamage);

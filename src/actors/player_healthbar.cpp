@@ -9,7 +9,7 @@ namespace nw::game {
 void PlayerHealthbar::describe(nw::Describe<PlayerHealthbar>& d) {
     d.field("playerhealth", &PlayerHealthbar::playerhealth);
     d.field("healthbar", &PlayerHealthbar::healthbar);
-    d.state("totalHealth", &PlayerHealthbar::totalHealth, 0.0f);
+    d.state("totalHealth", &PlayerHealthbar::totalHealth);
 }
 
 void PlayerHealthbar::on_start() { totalHealth = static_cast<float>(playerhealth->hit_points); }

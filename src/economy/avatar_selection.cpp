@@ -15,8 +15,8 @@ void AvatarSelection::describe(nw::Describe<AvatarSelection>& d) {
     d.field("playerDetailTxt", &AvatarSelection::playerDetailTxt);
     d.field("priceTxt", &AvatarSelection::priceTxt);
     d.field("playerPrice", &AvatarSelection::playerPrice);
-    d.field("playerIndex", &AvatarSelection::playerIndex, 0);
-    d.field("unlockCounter", &AvatarSelection::unlockCounter, 0);
+    d.field("playerIndex", &AvatarSelection::playerIndex);
+    d.field("unlockCounter", &AvatarSelection::unlockCounter);
     d.field("lockSign", &AvatarSelection::lockSign);
     d.field("unlockBtn", &AvatarSelection::unlockBtn);
     d.field("unlockCounterTxt", &AvatarSelection::unlockCounterTxt);

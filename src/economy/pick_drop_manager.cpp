@@ -21,13 +21,13 @@ constexpr double hold_time = 2;
 }  // namespace
 
 void PickDropManager::describe(nw::Describe<PickDropManager>& d) {
-    d.field("ispick", &PickDropManager::ispick, false);
-    d.field("isdrop", &PickDropManager::isdrop, false);
+    d.field("ispick", &PickDropManager::ispick);
+    d.field("isdrop", &PickDropManager::isdrop);
     d.field("otherObjTrigger", &PickDropManager::otherObjTrigger);
     d.field("parkingTrigger", &PickDropManager::parkingTrigger);
-    d.field("rotaionMargin", &PickDropManager::rotaionMargin, 10.0f);
+    d.field("rotaionMargin", &PickDropManager::rotaionMargin);
     d.field("dropEvnt", &PickDropManager::dropEvnt);
-    d.field("levelEndDrop", &PickDropManager::levelEndDrop, false);
+    d.field("levelEndDrop", &PickDropManager::levelEndDrop);
     d.op("PickCounter", &PickDropManager::PickCounter);
     d.op("DropCounter", &PickDropManager::DropCounter);
     d.private_op("OnLevelEnd", &PickDropManager::OnLevelEnd);

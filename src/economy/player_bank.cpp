@@ -22,9 +22,9 @@ public:
 
 void Player::describe(nw::Describe<Player>& d) {
     d.field("playerObject", &Player::playerObject);
-    d.field("unlocked", &Player::unlocked, false);
-    d.field("maxHealth", &Player::maxHealth, 180.0f);
-    d.field("price", &Player::price, 50000);
+    d.field("unlocked", &Player::unlocked);
+    d.field("maxHealth", &Player::maxHealth);
+    d.field("price", &Player::price);
 }
 
 void PlayerBank::describe(nw::Describe<PlayerBank>& d) { d.field("players", &PlayerBank::players); }

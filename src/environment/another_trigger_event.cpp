@@ -10,7 +10,7 @@ void AnotherTriggerEvent::describe(Describe<AnotherTriggerEvent>& d) {
     d.field("otherTag", &AnotherTriggerEvent::otherTag);
     d.field("OnTriggerEnterEvent", &AnotherTriggerEvent::OnTriggerEnterEvent);
     d.state("otherObj", &AnotherTriggerEvent::otherObj);
-    d.state("counter", &AnotherTriggerEvent::counter, 0);
+    d.state("counter", &AnotherTriggerEvent::counter);
 }
 
 void AnotherTriggerEvent::on_start() {

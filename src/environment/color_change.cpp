@@ -9,7 +9,7 @@
 namespace nw::game {
 
 void ColorChange::describe(Describe<ColorChange>& d) {
-    d.field("taskNum", &ColorChange::taskNum, 0);
+    d.field("taskNum", &ColorChange::taskNum);
     d.state("myColor", &ColorChange::myColor);
     d.op("ChangeMyColor", &ColorChange::ChangeMyColor);
 }

@@ -17,7 +17,7 @@ bool is_quality(graphicsLevel level) {
 }  // namespace
 
 void GraphicsLevel::describe(Describe<GraphicsLevel>& d) {
-    d.field("_graphicsLevel", &GraphicsLevel::_graphicsLevel, graphicsLevel::Low);
+    d.field("_graphicsLevel", &GraphicsLevel::_graphicsLevel);
     d.state("button", &GraphicsLevel::button);
     d.state("defButtonColor", &GraphicsLevel::defButtonColor);
     d.op("OnClick", &GraphicsLevel::OnClick);

@@ -6,7 +6,7 @@ namespace nw::game {
 
 void IKControl::describe(Describe<IKControl>& d) {
     d.field("animator", &IKControl::animator);
-    d.field("ikActive", &IKControl::ikActive, false);
+    d.field("ikActive", &IKControl::ikActive);
     d.field("rightHandObj", &IKControl::rightHandObj);
     d.field("lookObj", &IKControl::lookObj);
 }

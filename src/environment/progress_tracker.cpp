@@ -9,13 +9,13 @@
 namespace nw::game {
 
 void ProgressTracker::describe(Describe<ProgressTracker>& d) {
-    d.field("total", &ProgressTracker::total, 0.0f);
-    d.field("obtain", &ProgressTracker::obtain, 0.0f);
-    d.field("percentage", &ProgressTracker::percentage, 0.0f);
+    d.field("total", &ProgressTracker::total);
+    d.field("obtain", &ProgressTracker::obtain);
+    d.field("percentage", &ProgressTracker::percentage);
     d.field("filler", &ProgressTracker::filler);
     d.field("percentageTxt", &ProgressTracker::percentageTxt);
     d.field("OnProgressCompleteEvent", &ProgressTracker::OnProgressCompleteEvent);
-    d.state("once", &ProgressTracker::once, false);
+    d.state("once", &ProgressTracker::once);
 }
 
 void ProgressTracker::on_start() {

@@ -8,12 +8,12 @@
 namespace nw::game {
 
 void QT_LightBlink::describe(Describe<QT_LightBlink>& d) {
-    d.field("MinTime", &QT_LightBlink::MinTime, 0.0f);
-    d.field("MaxTime", &QT_LightBlink::MaxTime, 0.005f);
-    d.field("MinIntensity", &QT_LightBlink::MinIntensity, 0.0f);
-    d.field("MaxIntensity", &QT_LightBlink::MaxIntensity, 4.0f);
-    d.field("BlinkOn", &QT_LightBlink::BlinkOn, true);
-    d.state("pauseTime", &QT_LightBlink::pauseTime, 0.0f);
+    d.field("MinTime", &QT_LightBlink::MinTime);
+    d.field("MaxTime", &QT_LightBlink::MaxTime);
+    d.field("MinIntensity", &QT_LightBlink::MinIntensity);
+    d.field("MaxIntensity", &QT_LightBlink::MaxIntensity);
+    d.field("BlinkOn", &QT_LightBlink::BlinkOn);
+    d.state("pauseTime", &QT_LightBlink::pauseTime);
 }
 
 void QT_LightBlink::on_start() {

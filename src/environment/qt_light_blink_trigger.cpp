@@ -8,13 +8,13 @@
 namespace nw::game {
 
 void QT_LightBlinkTrigger::describe(Describe<QT_LightBlinkTrigger>& d) {
-    d.field("MinTime", &QT_LightBlinkTrigger::MinTime, 0.0f);
-    d.field("MaxTime", &QT_LightBlinkTrigger::MaxTime, 0.005f);
-    d.field("MinIntensity", &QT_LightBlinkTrigger::MinIntensity, 0.0f);
-    d.field("MaxIntensity", &QT_LightBlinkTrigger::MaxIntensity, 4.0f);
-    d.state("m_Intensity", &QT_LightBlinkTrigger::m_Intensity, 0.0f);
-    d.state("m_CurIntensity", &QT_LightBlinkTrigger::m_CurIntensity, 0.0f);
-    d.state("m_PauseTime", &QT_LightBlinkTrigger::m_PauseTime, 0.0f);
+    d.field("MinTime", &QT_LightBlinkTrigger::MinTime);
+    d.field("MaxTime", &QT_LightBlinkTrigger::MaxTime);
+    d.field("MinIntensity", &QT_LightBlinkTrigger::MinIntensity);
+    d.field("MaxIntensity", &QT_LightBlinkTrigger::MaxIntensity);
+    d.state("m_Intensity", &QT_LightBlinkTrigger::m_Intensity);
+    d.state("m_CurIntensity", &QT_LightBlinkTrigger::m_CurIntensity);
+    d.state("m_PauseTime", &QT_LightBlinkTrigger::m_PauseTime);
     d.state("m_HatMan", &QT_LightBlinkTrigger::m_HatMan);
 }
 

@@ -8,7 +8,7 @@ namespace nw::game {
 void TransformObject::describe(Describe<TransformObject>& d) {
     d.field("obj", &TransformObject::obj);
     d.field("pos", &TransformObject::pos);
-    d.field("time", &TransformObject::time, 0.0f);
+    d.field("time", &TransformObject::time);
     d.op("TransformMyObj", &TransformObject::TransformMyObj);
 }
 

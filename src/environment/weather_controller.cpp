@@ -20,7 +20,7 @@ RenderSettings& scene_look(EngineContext& engine) { return engine.service<Render
 void WeatherController::describe(Describe<WeatherController>& d) {
     d.field("skynight", &WeatherController::skynight);
     d.field("skyday", &WeatherController::skyday);
-    d.field("isDay", &WeatherController::isDay, 0);
+    d.field("isDay", &WeatherController::isDay);
     d.field("dLight", &WeatherController::dLight);
     d.field("rain", &WeatherController::rain);
     d.op("NightMode", &WeatherController::NightMode);

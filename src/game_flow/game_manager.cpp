@@ -17,20 +17,20 @@ namespace nw::game {
 void GameManager::describe(nw::Describe<GameManager>& d) {
     d.field("unlockPref", &GameManager::unlockPref);
     d.field("unlockPrefNextMode", &GameManager::unlockPrefNextMode);
-    d.field("unlockPrefNextModeNumber", &GameManager::unlockPrefNextModeNumber, 0);
+    d.field("unlockPrefNextModeNumber", &GameManager::unlockPrefNextModeNumber);
     d.field("onStartEvnt", &GameManager::onStartEvnt);
     d.field("gameplayCanvas", &GameManager::gameplayCanvas);
     d.field("gameComplete", &GameManager::gameComplete);
     d.field("gameOver", &GameManager::gameOver);
     d.field("player", &GameManager::player);
-    d.field("selectedPlayerIndex", &GameManager::selectedPlayerIndex, 0);
-    d.state("gameStarted", &GameManager::gameStarted, false);
-    d.state("paused", &GameManager::paused, false);
+    d.field("selectedPlayerIndex", &GameManager::selectedPlayerIndex);
+    d.state("gameStarted", &GameManager::gameStarted);
+    d.state("paused", &GameManager::paused);
     d.field("missionStat", &GameManager::missionStat);
-    d.state("currentLevel", &GameManager::currentLevel, 0);
-    d.field("filler", &GameManager::filler, 0.0f);
-    d.state("once", &GameManager::once, false);
-    d.field("useSplash", &GameManager::useSplash, false);
+    d.state("currentLevel", &GameManager::currentLevel);
+    d.field("filler", &GameManager::filler);
+    d.state("once", &GameManager::once);
+    d.field("useSplash", &GameManager::useSplash);
 
     d.op("OnLevelFail", &GameManager::OnLevelFail);
     d.op("OnGameOver", &GameManager::OnGameOver);

@@ -14,8 +14,8 @@ void HintCanvas::describe(nw::Describe<HintCanvas>& d) {
     d.field("headerText", &HintCanvas::headerText);
     d.field("TaskStatusText", &HintCanvas::TaskStatusText);
     d.field("hintBtn", &HintCanvas::hintBtn);
-    d.field("currentHint", &HintCanvas::currentHint, 0);
-    d.field("totalTask", &HintCanvas::totalTask, 0);
+    d.field("currentHint", &HintCanvas::currentHint);
+    d.field("totalTask", &HintCanvas::totalTask);
     d.field("hintTextString", &HintCanvas::hintTextString);
     d.op("InatializingValues", &HintCanvas::InatializingValues);
     d.op("ShowHint", &HintCanvas::ShowHint);

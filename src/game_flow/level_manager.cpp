@@ -10,8 +10,8 @@ namespace nw::game {
 
 void LevelManager::describe(nw::Describe<LevelManager>& d) {
     d.field("unlockPref", &LevelManager::unlockPref);
-    d.field("levelNum", &LevelManager::levelNum, 0);
-    d.field("testMode", &LevelManager::testMode, false);
+    d.field("levelNum", &LevelManager::levelNum);
+    d.field("testMode", &LevelManager::testMode);
     d.field("levels", &LevelManager::levels);
     d.field("gb", &LevelManager::gb);
     d.field("playerSpawn", &LevelManager::playerSpawn);

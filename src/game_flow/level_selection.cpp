@@ -9,8 +9,8 @@
 namespace nw::game {
 
 void LevelSelection::describe(nw::Describe<LevelSelection>& d) {
-    d.field("modeUnlocked", &LevelSelection::modeUnlocked, 0);
-    d.field("testLevel", &LevelSelection::testLevel, false);
+    d.field("modeUnlocked", &LevelSelection::modeUnlocked);
+    d.field("testLevel", &LevelSelection::testLevel);
     d.field("levelNum", &LevelSelection::levelNum);
     d.op("OnHospitalMode", &LevelSelection::OnHospitalMode);
     d.op("OnForestMode", &LevelSelection::OnForestMode);

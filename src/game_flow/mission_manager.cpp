@@ -11,7 +11,7 @@
 namespace nw::game {
 
 void MissionManager::describe(nw::Describe<MissionManager>& d) {
-    d.field("selectedVehIndex", &MissionManager::selectedVehIndex, 0);
+    d.field("selectedVehIndex", &MissionManager::selectedVehIndex);
     d.field("spawnLocation", &MissionManager::spawnLocation);
     d.field("crashAnimation", &MissionManager::crashAnimation);
     d.field("player", &MissionManager::player);

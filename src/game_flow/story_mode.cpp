@@ -6,7 +6,7 @@
 namespace nw::game {
 
 void StoryMode::describe(nw::Describe<StoryMode>& d) {
-    d.field("dialogNumber", &StoryMode::dialogNumber, 0);
+    d.field("dialogNumber", &StoryMode::dialogNumber);
     d.field("dialog_A_Text_1", &StoryMode::dialog_A_Text_1);
     d.field("dialog_B_Text_1", &StoryMode::dialog_B_Text_1);
     d.field("dialog_A_Text_2", &StoryMode::dialog_A_Text_2);
@@ -17,7 +17,7 @@ void StoryMode::describe(nw::Describe<StoryMode>& d) {
     d.field("dialog_B_Text_4", &StoryMode::dialog_B_Text_4);
     d.field("dialog_A_Text_5", &StoryMode::dialog_A_Text_5);
     d.field("dialog_B_Text_5", &StoryMode::dialog_B_Text_5);
-    d.field("delayTime", &StoryMode::delayTime, 3.0f);
+    d.field("delayTime", &StoryMode::delayTime);
     d.field("dialogBoxA", &StoryMode::dialogBoxA);
     d.field("dialogBoxB", &StoryMode::dialogBoxB);
     d.field("dialogTxtA", &StoryMode::dialogTxtA);

@@ -9,9 +9,9 @@
 namespace nw::game {
 
 void TimeClock::describe(nw::Describe<TimeClock>& d) {
-    d.field("totalTime", &TimeClock::totalTime, 100.0f);
-    d.field("timeLeft", &TimeClock::timeLeft, 100.0f);
-    d.state("once", &TimeClock::once, false);
+    d.field("totalTime", &TimeClock::totalTime);
+    d.field("timeLeft", &TimeClock::timeLeft);
+    d.state("once", &TimeClock::once);
     d.field("timerText", &TimeClock::timerText);
     d.private_op("LateStart", &TimeClock::LateStart);
 }

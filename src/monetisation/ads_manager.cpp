@@ -21,9 +21,9 @@ void AdsManager::describe(nw::Describe<AdsManager>& d) {
     d.field("moreGamesIOS", &AdsManager::moreGamesIOS);
     d.field("rateusIOS", &AdsManager::rateusIOS);
     d.field("privacyPolicy", &AdsManager::privacyPolicy);
-    d.state("rewardType", &AdsManager::rewardType, 0);
+    d.state("rewardType", &AdsManager::rewardType);
     d.field("userConsentDialog", &AdsManager::userConsentDialog);
-    d.state("showError", &AdsManager::showError, false);
+    d.state("showError", &AdsManager::showError);
     d.field("nextScntoLoad", &AdsManager::nextScntoLoad);
     d.field("analyticsObject", &AdsManager::analyticsObject);
     d.op("RewardedVideoAds", &AdsManager::RewardedVideoAds);

@@ -5,8 +5,8 @@
 namespace nw::game {
 
 void AnalyticsStarter::describe(nw::Describe<AnalyticsStarter>& d) {
-    d.state("servicesReady", &AnalyticsStarter::servicesReady, false);
-    d.state("consentsAnswered", &AnalyticsStarter::consentsAnswered, false);
+    d.state("servicesReady", &AnalyticsStarter::servicesReady);
+    d.state("consentsAnswered", &AnalyticsStarter::consentsAnswered);
     d.state("requiredConsents", &AnalyticsStarter::requiredConsents);
 }
 

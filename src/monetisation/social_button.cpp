@@ -5,7 +5,7 @@
 namespace nw::game {
 
 void SocialButton::describe(nw::Describe<SocialButton>& d) {
-    d.field("_socialButtons", &SocialButton::_socialButtons, socialButtons::facebook);
+    d.field("_socialButtons", &SocialButton::_socialButtons);
     d.op("OnClick", &SocialButton::OnClick);
 }
 

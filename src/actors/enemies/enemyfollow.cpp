@@ -17,8 +17,8 @@ void enemyfollow::describe(nw::Describe<enemyfollow>& d) {
     d.field("AnimDime", &enemyfollow::AnimDime);
     d.state("nma", &enemyfollow::nma);
     d.state("nma2", &enemyfollow::nma2);
-    d.field("isActive", &enemyfollow::isActive, true);
-    d.field("startBool", &enemyfollow::startBool, false);
+    d.field("isActive", &enemyfollow::isActive);
+    d.field("startBool", &enemyfollow::startBool);
     d.private_op("FindPlayer", &enemyfollow::FindPlayer);
 }
 

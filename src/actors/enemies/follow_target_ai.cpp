@@ -18,8 +18,8 @@ void FollowTargetAI::describe(nw::Describe<FollowTargetAI>& d) {
     d.state("agent", &FollowTargetAI::agent);
     d.field("player", &FollowTargetAI::player);
     d.field("myAnim", &FollowTargetAI::myAnim);
-    d.field("stoppingDistance", &FollowTargetAI::stoppingDistance, 0.0f);
-    d.state("distance", &FollowTargetAI::distance, 100.0f);
+    d.field("stoppingDistance", &FollowTargetAI::stoppingDistance);
+    d.state("distance", &FollowTargetAI::distance);
     d.private_op("FindPlayer", &FollowTargetAI::FindPlayer);
 }
 

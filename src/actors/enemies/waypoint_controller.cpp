@@ -7,9 +7,9 @@ namespace nw::game {
 void WaypointController::describe(nw::Describe<WaypointController>& d) {
     d.field("waypoints", &WaypointController::waypoints);
     d.state("targetwaypoint", &WaypointController::targetwaypoint);
-    d.state("targetWaypointIndex", &WaypointController::targetWaypointIndex, 0);
-    d.state("minDistance", &WaypointController::minDistance, 0.1f);
-    d.state("lastWaypointIndex", &WaypointController::lastWaypointIndex, 0);
+    d.state("targetWaypointIndex", &WaypointController::targetWaypointIndex);
+    d.state("minDistance", &WaypointController::minDistance);
+    d.state("lastWaypointIndex", &WaypointController::lastWaypointIndex);
 }
 
 }  // namespace nw::game
