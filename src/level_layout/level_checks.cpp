@@ -1,6 +1,7 @@
 #include "level_layout/level_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -12,6 +13,8 @@
 #include "level_layout/level_generator.h"
 #include "level_layout/level_planner.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_world.h"
@@ -24,6 +27,8 @@ namespace {
 
 // The player's top speed, metres a second.
 constexpr float player_walking_speed = MovementScript::max_speed;
+// How much longer than the walk through a level its time limit must be.
+constexpr double time_limit_slack = 1.5;
 
 int pin_number(const Piece& p) {
     try {
@@ -130,6 +135,43 @@ std::vector<std::string> check_level_layout(const LevelLayout& L) {
     if (out.empty()) {
         LevelPlan plan = plan_level(L);
         if (!plan.solved) out.push_back(fmt::format("{}: {}", L.source, plan.reason));
+        // A time limit must leave a first-time player room: at least half as long again as
+        // walking the way through at full speed takes.
+        size_t cells = 0;
+        for (const PlanStep& step : plan.steps) cells += step.path.empty() ? 0 : step.path.size() - 1;
+        const double walk = static_cast<double>(cells) * layout_cell_size / player_walking_speed;
+        if (plan.solved && L.time_limit > 0 && L.time_limit < walk * time_limit_slack)
+            out.push_back(fmt::format("{}: 'time {}' is too short: walking the way through takes {:.0f} s at full speed, so "
+                                      "give at least {:.0f} s",
+                                      L.source, L.time_limit, walk, std::ceil(walk * time_limit_slack)));
+    }
+    return out;
+}
+
+int level_difficulty(const LevelLayout& L) {
+    int score = 0;
+    for (const PlanStep& step : plan_level(L).steps)
+        if (step.kind != PlanStepKind::Goal) ++score;
+    for (const Piece* d : L.pieces(PieceKind::Door))
+        if (door_is_pin_locked(*d) || !door_card(*d).empty()) ++score;
+    score += static_cast<int>(L.pieces(PieceKind::SimpleDoor).size());
+    for (const Piece* e : L.pieces(PieceKind::Enemy)) score += 2 * static_cast<int>(e->cells.size());
+    if (L.time_limit > 0) score += 2;
+    return score;
+}
+
+std::vector<std::string> check_level_order(const std::vector<LevelLayout>& layouts) {
+    std::vector<const LevelLayout*> ordered;
+    for (const LevelLayout& l : layouts) ordered.push_back(&l);
+    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->level < b->level; });
+    std::vector<std::string> out;
+    for (size_t i = 1; i < ordered.size(); ++i) {
+        const int before = level_difficulty(*ordered[i - 1]), now = level_difficulty(*ordered[i]);
+        if (now < before)
+            out.push_back(fmt::format("{}: level {} asks less (difficulty {}) than level {} before it ({} in {}); the levels of a "
+                                      "mode should grow harder",
+                                      ordered[i]->source, ordered[i]->level, now, ordered[i - 1]->level, before,
+                                      ordered[i - 1]->source));
     }
     return out;
 }
@@ -196,6 +238,7 @@ int run_level_checks(Engine& engine, const std::filesystem::path& content_dir) {
     for (const auto& [scene, layouts] : by_scene) {
         for (const LevelLayout& l : layouts)
             for (auto& p : check_level_layout(l)) problems.push_back(std::move(p));
+        for (auto& p : check_level_order(layouts)) problems.push_back(std::move(p));
         json generated = generated_scene(content_dir, scene, layouts, problems);
         if (generated.is_null()) continue;
         const auto scene_file = content_dir / "scenes" / (scene + ".json");
@@ -217,7 +260,12 @@ int run_level_checks(Engine& engine, const std::filesystem::path& content_dir) {
             continue;
         }
         if (!engine.start_scene(scene)) continue;  // the loader said why
-        const NavWorld* nav = engine.service<NavWorld>();
+        NavWorld* nav = engine.service<NavWorld>();
+        // The mesh with every door open: the levels' own objects (doors among them) are set
+        // aside, so only the rooms' floors and walls stand, whichever level the scene started.
+        for (const LevelLayout& l : layouts)
+            if (SceneObject* root = engine.scene().find_by_scene_id(level_root_id(l))) root->set_active(false);
+        if (nav) nav->rebake(engine.scene());
         if (!nav || nav->mesh().empty()) {
             problems.push_back(fmt::format("{}: the scene has no navigation mesh", scene));
             continue;

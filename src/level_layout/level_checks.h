@@ -22,6 +22,14 @@ namespace nw::game {
 // Problems of one layout on its own, one line each ("<file>: <what>").
 std::vector<std::string> check_level_layout(const LevelLayout& layout);
 
+// How much a level asks of a first-time player: one point for each card, key, note and pad on
+// the way and each locked door, two for each enemy and two for a time limit.
+int level_difficulty(const LevelLayout& layout);
+
+// Problems of the levels of one scene taken together: a level easier than the one before it
+// (the levels of a mode grow harder).
+std::vector<std::string> check_level_order(const std::vector<LevelLayout>& layouts);
+
 // Problems of one level on a navigation mesh baked with the level's doors open.
 std::vector<std::string> check_level_navigation(const LevelLayout& layout, const NavMesh& mesh);
 

@@ -27,6 +27,10 @@
 #include "platform/fpkit/first_person_player.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_world.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/toggle.h"
 
 namespace {
@@ -226,6 +230,43 @@ TEST_F(ShippedLevels, TheBotsRunTicksEveryHintTaskAndHearsTheDialogOut) {
     }
     EXPECT_GT(hinted, 0);
     EXPECT_GT(dialogs, 0);
+}
+
+// The three modes look and sound apart: once each gameplay scene has set itself up (its weather
+// gives it a sky), no two share the ambient light, the fog colour, the music or the walls'
+// material.
+TEST_F(ShippedLevels, TheModesDifferInLightFogMusicAndWalls) {
+    struct Look {
+        std::string scene, sky, music, walls;
+        nw::Color ambient, fog;
+    };
+    std::vector<Look> looks;
+    for (const auto& [scene, levels] : layouts) {
+        nw::Engine engine(config(1));
+        ASSERT_TRUE(engine.start_scene(scene));
+        engine.run_seconds(1);
+        const nw::RenderSettings& settings = engine.service<nw::RenderWorld>()->settings();
+        Look look{scene, settings.sky ? settings.sky->name() : "", "", "", settings.ambient, settings.fog_color};
+        for (const nw::AudioSource* source : engine.scene().find_objects_of_type<nw::AudioSource>(true))
+            if (source->music && source->clip) look.music = source->clip->name();
+        nw::SceneObject* floor = engine.scene().find_by_scene_id(nw::game::level_rooms_id(levels.front()) + "/floor");
+        ASSERT_TRUE(floor) << scene;
+        for (nw::SceneObject* wall : floor->parent()->children())
+            if (wall->name() == "Wall")
+                if (auto* r = wall->get_component<nw::MeshRenderer>(); r && !r->materials.empty() && r->materials.front())
+                    look.walls = r->materials.front()->name();
+        EXPECT_FALSE(look.sky.empty() || look.music.empty() || look.walls.empty()) << scene;
+        looks.push_back(look);
+    }
+    ASSERT_EQ(looks.size(), 3u);
+    for (size_t a = 0; a < looks.size(); ++a)
+        for (size_t b = a + 1; b < looks.size(); ++b) {
+            const std::string pair = looks[a].scene + " and " + looks[b].scene;
+            EXPECT_NE(looks[a].music, looks[b].music) << pair;
+            EXPECT_NE(looks[a].walls, looks[b].walls) << pair;
+            EXPECT_FALSE(looks[a].ambient == looks[b].ambient) << pair;
+            EXPECT_FALSE(looks[a].fog == looks[b].fog) << pair;
+        }
 }
 
 TEST_F(ShippedLevels, EveryBuildSceneRunsTwentySecondsWithoutAnErrorLine) {

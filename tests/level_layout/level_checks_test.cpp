@@ -49,6 +49,8 @@ TEST(LevelChecks, PiecesThatDoNotFitAreReported) {
          "grid\n#####\n#S#G#\n#.#r#\n#.A.#\n#####\nlegend\nA door lock=card:RED\nr card color=RED\n",
          "door 'A' needs the RED card and nothing reachable gives it"},
         {"goal walled off", "grid\n#####\n#S#G#\n#####\n", "no way leads there"},
+        {"time limit shorter than the walk", "time 10\ngrid\n###############\n#S...........G#\n###############\n",
+         "'time 10' is too short: walking the way through takes 12 s"},
         {"enemy as fast as the player", "grid\n######\n#S.eG#\n######\nlegend\ne enemy speed=2\n", "below the player's 2 m/s"},
         {"enemy woken by a light", "grid\n######\n#SleG#\n######\nlegend\ne enemy wake=l\nl light\n",
          "wake= must name a card, a pad or a hint"},
@@ -87,6 +89,24 @@ TEST(LevelPlanner, TakesWhatEachLockNeedsBeforeTheGoal) {
     for (size_t i = 1; i < plan.steps.size(); ++i)
         EXPECT_EQ(plan.steps[i].path.front(), plan.steps[i - 1].path.back());
     EXPECT_EQ(plan.steps.back().path.back(), layout.goal);
+}
+
+// Levels of one scene in number order may not get easier: the later level of each pair asks
+// less in the wrong order and nothing in the right one.
+TEST(LevelChecks, ALevelEasierThanTheOneBeforeIsReported) {
+    std::vector<std::string> problems;
+    const std::string easy = "grid\n#####\n#S.G#\n#####\n";
+    const std::string hard = "grid\n#######\n#S#.#G#\n#.A.B.#\n#r#####\n#######\nlegend\nA door lock=card:RED\nr card color=RED\nB door\n";
+    auto level = [&](int n, const std::string& body) {
+        auto l = parse_level_layout("scene GamePlayHospital\nlevel " + std::to_string(n) + "\n" + body, "l" + std::to_string(n) + ".txt", problems);
+        EXPECT_TRUE(l) << (problems.empty() ? "" : problems.front());
+        return l ? *l : LevelLayout{};
+    };
+    EXPECT_GT(nw::game::level_difficulty(level(1, hard)), nw::game::level_difficulty(level(1, easy)));
+    EXPECT_TRUE(nw::game::check_level_order({level(1, easy), level(2, hard)}).empty());
+    const auto wrong = nw::game::check_level_order({level(1, hard), level(2, easy)});
+    ASSERT_EQ(wrong.size(), 1u);
+    EXPECT_NE(wrong.front().find("l2.txt: level 2 asks less"), std::string::npos) << wrong.front();
 }
 
 }  // namespace
