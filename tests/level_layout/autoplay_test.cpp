@@ -208,6 +208,7 @@ TEST_F(ShippedLevels, TheBotsRunTicksEveryHintTaskAndHearsTheDialogOut) {
             if (hints.empty() && !has_dialog) continue;
             nw::Engine engine(config(4));
             ASSERT_TRUE(engine.start_scene(layout.scene));
+            engine.run_frames(1);  // a level manager places the player first; the bot then sets up its level
             const auto report = nw::game::Autoplayer(engine, layout).play();
             ASSERT_TRUE(report.success) << layout.source << ": " << report.reason;
             const std::string root = nw::game::level_root_id(layout);
