@@ -20,6 +20,17 @@ std::string known_commands(const std::vector<nw::cli::Command>& commands) {
     return out;
 }
 
+// The chosen subcommand with its own chosen subcommands ("bench door-corridor"), so a parse
+// error names the whole command that was given.
+std::string chosen_command(const CLI::App& app) {
+    std::string out;
+    for (const CLI::App* at = &app; !at->get_subcommands().empty();) {
+        at = at->get_subcommands().front();
+        out += (out.empty() ? "" : " ") + at->get_name();
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,9 +76,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::RequiredError& e) {
         if (app.get_subcommands().empty())
             return nw::cli::usage_error("", fmt::format("name a subcommand: {} (see nightward --help)", known_commands(commands)));
-        return nw::cli::usage_error(app.get_subcommands().front()->get_name(), nw::cli::parser_message(e));
+        return nw::cli::usage_error(chosen_command(app), nw::cli::parser_message(e));
     } catch (const CLI::ParseError& e) {
-        const std::string command = app.get_subcommands().empty() ? "" : app.get_subcommands().front()->get_name();
+        const std::string command = chosen_command(app);
         const std::string where = command.empty() ? "nightward" : "nightward " + command;
         return nw::cli::usage_error(command, fmt::format("{} (see {} --help)", nw::cli::parser_message(e), where));
     }

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,16 +118,21 @@ TEST(BenchDoorCorridor, TheSameSeedGivesTheSameCounts) {
 }
 
 TEST(BenchDoorCorridor, BadArgumentsGiveOneLineAndExitTwo) {
-    const std::vector<std::string> bad = {
-        "door-corridor --n 0",        "door-corridor --n 2000000", "door-corridor --n many",
-        "door-corridor --frames 0",   "door-corridor --warmup -1", "door-corridor --seed -5",
-        "door-corridor --seed 12x",   "door-corridor --speed 3",   "",
+    // The line names the whole command given, down to the benchmark.
+    const std::string corridor = "nightward bench door-corridor: ";
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"door-corridor --n 0", corridor},        {"door-corridor --n 2000000", corridor},
+        {"door-corridor --n many", corridor},     {"door-corridor --frames 0", corridor},
+        {"door-corridor --warmup -1", corridor},  {"door-corridor --seed -5", corridor},
+        {"door-corridor --seed 12x", corridor},   {"door-corridor --speed 3", corridor},
+        {"door-corridor --frames", corridor},     {"", "nightward bench: "},
     };
-    for (const std::string& args : bad) {
+    for (const auto& [args, starts] : bad) {
         const BenchRun r = run_bench(args);
         EXPECT_EQ(r.exit_code, 2) << args;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind(starts, 0), 0u) << args << ": " << r.err;
     }
 }
 
