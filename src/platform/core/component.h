@@ -79,7 +79,9 @@ private:
     bool wants_frame_ = true;
     bool wants_physics_step_ = true;
     bool wants_gui_pass_ = true;
-    int update_slot_ = -1;  // index in the scene's list of started live components
+    bool updating_ = false;  // started and live: in the scene's hook lists it wants
+    // Index in each of the scene's per-hook lists (physics step, frame, GUI pass), or -1.
+    int hook_slot_[3] = {-1, -1, -1};
 };
 
 }  // namespace nw

@@ -345,30 +345,59 @@ void Scene::adopt(std::unique_ptr<SceneObject> object) {
 
 // [SECTION] per-frame steps
 
+// Indexed as Scene::hooks_ and Component::hook_slot_.
+const Scene::HookInfo& Scene::hook_info(int hook) {
+    static constexpr HookInfo info[3] = {
+        {&Component::wants_physics_step_, &Component::on_physics_step, "on_physics_step"},
+        {&Component::wants_frame_, &Component::on_frame, "on_frame"},
+        {&Component::wants_gui_pass_, &Component::on_gui_pass, "on_gui_pass"},
+    };
+    return info[hook];
+}
+
 void Scene::add_updating(Component& c) {
     // A component destroyed in its own on_start is still live until its teardown frees it.
-    if (c.update_slot_ >= 0 || c.destroyed_) return;
-    c.update_slot_ = static_cast<int>(updating_.size());
-    updating_.push_back(&c);
+    if (c.updating_ || c.destroyed_) return;
+    c.updating_ = true;
+    ++updating_count_;
+    for (int h = 0; h < 3; ++h) {
+        if (!(c.*hook_info(h).wants)) continue;
+        HookList& list = hooks_[h];
+        c.hook_slot_[h] = static_cast<int>(list.items.size());
+        list.items.push_back(&c);
+    }
+}
+
+void Scene::leave_hook_list(Component& c, int hook) {
+    int& slot = c.hook_slot_[hook];
+    if (slot < 0) return;
+    HookList& list = hooks_[hook];
+    list.items[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    ++list.holes;
 }
 
 void Scene::remove_updating(Component& c) {
-    if (c.update_slot_ < 0) return;
-    updating_[static_cast<size_t>(c.update_slot_)] = nullptr;
-    c.update_slot_ = -1;
-    ++update_holes_;
+    if (!c.updating_) return;
+    c.updating_ = false;
+    --updating_count_;
+    for (int h = 0; h < 3; ++h) leave_hook_list(c, h);
 }
 
 void Scene::compact_updating() {
-    if (update_holes_ == 0 || iterating_ > 0) return;
-    size_t out = 0;
-    for (Component* c : updating_) {
-        if (!c) continue;
-        c->update_slot_ = static_cast<int>(out);
-        updating_[out++] = c;
+    if (iterating_ > 0) return;
+    for (int h = 0; h < 3; ++h) {
+        HookList& list = hooks_[h];
+        if (list.holes == 0) continue;
+        size_t out = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->hook_slot_[h] = static_cast<int>(out);
+            list.items[out++] = c;
+        }
+        list.items.resize(out);
+        list.holes = 0;
     }
-    updating_.resize(out);
-    update_holes_ = 0;
 }
 
 void Scene::run_start_step() {
@@ -384,24 +413,27 @@ void Scene::run_start_step() {
     pending_start_.clear();
 }
 
-void Scene::run_updating(bool Component::*wants, void (Component::*hook)(), const char* name) {
+void Scene::run_updating(int hook) {
     // Components started meanwhile wait for the next frame; removed ones leave a hole.
+    const HookInfo& info = hook_info(hook);
+    HookList& list = hooks_[hook];
     ++iterating_;
-    const size_t n = updating_.size();
+    const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
-        if (c && c->*wants) guarded(c, name, [c, hook] { (c->*hook)(); });
+        Component* c = list.items[i];
+        if (!c) continue;
+        guarded(c, info.name, [c, &info] { (c->*info.call)(); });
+        // The do-nothing default turned the flag off: this type never uses the hook.
+        if (list.items[i] == c && !(c->*info.wants)) leave_hook_list(*c, hook);
     }
     --iterating_;
     compact_updating();
 }
 
-void Scene::run_physics_step_hooks() {
-    run_updating(&Component::wants_physics_step_, &Component::on_physics_step, "on_physics_step");
-}
+void Scene::run_physics_step_hooks() { run_updating(0); }
 
-void Scene::run_frame_step() { run_updating(&Component::wants_frame_, &Component::on_frame, "on_frame"); }
+void Scene::run_frame_step() { run_updating(1); }
 
-void Scene::run_gui_pass() { run_updating(&Component::wants_gui_pass_, &Component::on_gui_pass, "on_gui_pass"); }
+void Scene::run_gui_pass() { run_updating(2); }
 
 }  // namespace nw

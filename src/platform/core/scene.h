@@ -87,7 +87,10 @@ public:
     void refresh(Component& c);
     void activation_changed(SceneObject& object, bool was_active);
 
-    size_t updating_count() const { return updating_.size() - update_holes_; }
+    // Started live components.
+    size_t updating_count() const { return updating_count_; }
+    // Components that the physics step, frame and GUI pass still call, in that order.
+    size_t hook_list_size(int hook) const { return hooks_[hook].items.size() - hooks_[hook].holes; }
 
 private:
     void create_component(Component& c);
@@ -95,11 +98,27 @@ private:
     void lift_marked_children();
     void mark_destroyed(SceneObject& object);
     void mark_destroyed(Component& c);
+    // One list per per-frame hook, of the started live components whose type uses the hook,
+    // so a pass touches only those: a component joins every list whose hook it still wants
+    // when it starts or becomes live again, leaves them all when it stops being live, and
+    // leaves one list for good the first time that hook turns out to be the do-nothing
+    // default. Each list keeps the order in which its components joined.
+    struct HookList {
+        std::vector<Component*> items;  // nullptr marks a hole
+        size_t holes = 0;
+    };
+    struct HookInfo {
+        bool Component::*wants;
+        void (Component::*call)();
+        const char* name;
+    };
+    static const HookInfo& hook_info(int hook);
     void add_updating(Component& c);
     void remove_updating(Component& c);
+    void leave_hook_list(Component& c, int hook);
     void compact_updating();
-    // Calls `hook` on every started live component that still wants it.
-    void run_updating(bool Component::*wants, void (Component::*hook)(), const char* name);
+    // Calls hook number `hook` on every component of its list.
+    void run_updating(int hook);
     void teardown_object(SceneObject& object);
     void collect_subtree(SceneObject& object, std::vector<SceneObject*>& out);
     SceneObject* copy_subtree(const SceneObject& original, SceneObject* parent,
@@ -114,8 +133,8 @@ private:
     std::vector<Handle> batch_components_;
 
     std::vector<Component*> pending_start_;
-    std::vector<Component*> updating_;  // started live components; nullptr marks a hole
-    size_t update_holes_ = 0;
+    HookList hooks_[3];  // physics step, frame, GUI pass
+    size_t updating_count_ = 0;
     int iterating_ = 0;
 
     std::vector<SceneObject*> teardown_;           // roots of destroyed subtrees
