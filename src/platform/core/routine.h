@@ -13,10 +13,22 @@
 // A routine belongs to the component that started it and dies with it.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace nw {
+
+// Where routine frames live: freed frames are kept on free lists by size and handed out again,
+// so a routine started every few frames (a door's movement at every arrival) costs no heap
+// allocation once the lists hold as many frames as ever ran at once.
+namespace routine_frames {
+void* allocate(std::size_t size);
+void release(void* frame, std::size_t size) noexcept;
+// False in sanitizer builds, where every frame is its own allocation so that a use after a
+// routine's end is still caught.
+bool pooled();
+}  // namespace routine_frames
 
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame };
 
@@ -30,6 +42,9 @@ public:
     struct promise_type {
         WaitRequest wait;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return routine_frames::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::release(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

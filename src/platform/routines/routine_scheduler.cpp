@@ -18,7 +18,14 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     Routine::Handle coroutine = routine.release();
     if (!coroutine) return {};
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (spare_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+        *entry = Entry{};
+    }
     entry->coroutine = coroutine;
     entry->owner = &owner;
     entry->owner_handle = owner.handle();
@@ -68,7 +75,15 @@ void RoutineScheduler::finish(Entry& e) {
 
 void RoutineScheduler::compact() {
     if (!needs_compact_ || resuming_ > 0) return;
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return !e->coroutine; });
+    // In order: routines resume in the order they were started.
+    size_t out = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i]->coroutine)
+            spare_.push_back(std::move(entries_[i]));
+        else if (out++ != i)
+            entries_[out - 1] = std::move(entries_[i]);
+    }
+    entries_.resize(out);
     needs_compact_ = false;
 }
 

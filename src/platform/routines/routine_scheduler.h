@@ -58,7 +58,11 @@ private:
     bool due(const Entry& entry, bool end_of_frame_step) const;
 
     const FrameClock& clock_;
+    // Entries stay where they are while a routine runs (it may start others); finished ones
+    // wait in spare_ for the next start, so starting a routine allocates nothing once the
+    // lists have grown to the most routines that ever ran at once.
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;
     unsigned long long next_id_ = 1;
     bool past_end_of_frame_ = false;
     bool needs_compact_ = false;

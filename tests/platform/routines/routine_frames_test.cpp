@@ -1,0 +1,81 @@
+// Routine frames come from free lists by size and finished routines' scheduler entries are
+// used again: routines started while others finish keep their own locals and still resume in
+// the order they were started.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "support/probe.h"
+
+namespace nw::test {
+namespace {
+
+// Each row: how many frames a routine waits, and the size of the locals it keeps across waits.
+struct Runner {
+    int waits;
+    int word;  // the value its locals hold
+};
+
+template <size_t Words>
+Routine keeper(int waits, int word, std::vector<std::string>& out) {
+    std::array<int, Words> locals;
+    locals.fill(word);
+    for (int i = 0; i < waits; ++i) co_await next_frame();
+    for (int v : locals)
+        if (v != word) {
+            out.push_back("corrupt " + std::to_string(word));
+            co_return;
+        }
+    out.push_back(std::to_string(word));
+}
+
+TEST(RoutineFrames, RoutinesStartedWhileOthersEndKeepTheirOwnStateAndOrder) {
+    Engine engine;
+    Scene& scene = engine.reset_scene("Frames");
+    Probe* owner = scene.create_object("o")->add_component<Probe>();
+    std::vector<std::string> done;
+    // Waves of routines of three frame sizes; each wave starts as the one before ends, into
+    // the frames and entries it left.
+    const std::vector<Runner> wave = {{3, 1}, {1, 2}, {2, 3}, {1, 4}, {3, 5}};
+    std::vector<std::string> expected;
+    for (int round = 0; round < 4; ++round) {
+        done.clear();
+        for (const Runner& r : wave) {
+            const int word = r.word + 10 * round;
+            if (r.word % 3 == 0)
+                owner->start_routine(keeper<4>(r.waits, word, done));
+            else if (r.word % 3 == 1)
+                owner->start_routine(keeper<40>(r.waits, word, done));
+            else
+                owner->start_routine(keeper<200>(r.waits, word, done));
+        }
+        engine.run_frames(3);
+        // Ends in the frame of its last wait; within a frame, in the order of starting.
+        expected = {std::to_string(2 + 10 * round), std::to_string(4 + 10 * round), std::to_string(3 + 10 * round),
+                    std::to_string(1 + 10 * round), std::to_string(5 + 10 * round)};
+        EXPECT_EQ(done, expected) << "round " << round;
+        EXPECT_EQ(engine.routines().count(), 0u);
+    }
+}
+
+TEST(RoutineFrames, AFreedFrameIsHandedOutAgainForTheSameSizeOnly) {
+    if (!routine_frames::pooled()) GTEST_SKIP() << "sanitizer build: every frame is its own allocation";
+    void* a = routine_frames::allocate(200);
+    routine_frames::release(a, 200);
+    void* b = routine_frames::allocate(230);  // the same class: 193 to 256 bytes
+    EXPECT_EQ(a, b);
+    void* c = routine_frames::allocate(300);
+    EXPECT_NE(c, a);
+    routine_frames::release(b, 230);
+    routine_frames::release(c, 300);
+    // Beyond the largest class every frame is its own allocation; freeing it is still safe.
+    void* big = routine_frames::allocate(1 << 16);
+    routine_frames::release(big, 1 << 16);
+}
+
+}  // namespace
+}  // namespace nw::test
