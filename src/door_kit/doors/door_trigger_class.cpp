@@ -69,6 +69,8 @@ bool unlocked(const DoorMain& door) { return door.GetLockedStatus() == LOCKED_ST
 }  // namespace
 
 void DoorTriggerClass::on_create() {
+    // Room for the usual few visitors at load, so a first entry during play allocates nothing.
+    who_stays.reserve(2);
     if (!my_door) my_door = object().get_component_in_parent<DoorMain>();
     if (!my_door)
         nw::log::errorf("DoorTriggerClass on '{}': no DoorMain in my_door, on this object or on its ancestors; "

@@ -212,7 +212,9 @@ void FlapClass::CurvesDoorMoovement(DOOR_STATE state) { start_routine(play_clip(
 // Both interpolations run on real time: doors keep moving while the game is frozen. Progress
 // is the real time since the start over the duration, so it reaches exactly 1 on the frame the
 // duration has passed.
-nw::Routine FlapClass::interpolate(int part, DOOR_STATE state, float duration, std::function<void(float)> apply) {
+// `apply` is kept in the routine's own frame (a std::function would allocate for each movement).
+template <class Apply>
+nw::Routine FlapClass::interpolate(int part, DOOR_STATE state, float duration, Apply apply) {
     double elapsed = 0;
     float t = 0;
     while (t < 1) {

@@ -88,7 +88,8 @@ class FlapClass : public nw::Component {
 private:
     // One part (1 position, 2 rotation) from here to `state`'s pose over `duration` real
     // seconds: `apply` sets the part at progress t, then the part reports done.
-    nw::Routine interpolate(int part, DOOR_STATE state, float duration, std::function<void(float)> apply);
+    template <class Apply>
+    nw::Routine interpolate(int part, DOOR_STATE state, float duration, Apply apply);
     nw::Routine lerp_position(DOOR_STATE state);
     nw::Routine lerp_rotation(DOOR_STATE state);
     nw::Routine play_clip(DOOR_STATE state);
