@@ -39,8 +39,9 @@ void print(const CorridorFigures& f, const CorridorOptions& o) {
                f.physics_steps, f.mean_ms - f.physics_ms);
     fmt::print("peak memory: {:.1f} MB\n", static_cast<double>(f.peak_rss_kb) / 1024);
     if (f.allocations >= 0)
-        fmt::print("allocations: {:.2f} a frame ({} in {} frames)\n",
-                   static_cast<double>(f.allocations) / f.frames, f.allocations, f.frames);
+        fmt::print("allocations: {:.2f} a frame ({} in {} frames; {} frames allocated nothing)\n",
+                   static_cast<double>(f.allocations) / f.frames, f.allocations, f.frames,
+                   f.frames - f.allocating_frames);
     else
         fmt::print("allocations: not counted in this build (a sanitizer build keeps its own allocator)\n");
     fmt::print("counts: {} enters, {} leaves, {} opened, {} closed, {} flicks, {} player ray hits, {} mover ray hits\n",
@@ -50,10 +51,10 @@ void print(const CorridorFigures& f, const CorridorOptions& o) {
                f.broadphase_depth);
     // One line for scripts.
     fmt::print("mean_ms={:.4f} p95_ms={:.4f} median_ms={:.4f} physics_ms={:.4f} rest_ms={:.4f} N={} frames={} "
-               "physics_steps={} setup_ms={:.1f} peak_rss_kb={} allocs={} enters={} leaves={} opened={} closed={} "
+               "physics_steps={} setup_ms={:.1f} peak_rss_kb={} allocs={} alloc_frames={} enters={} leaves={} opened={} closed={} "
                "flicks={} player_ray_hits={} mover_ray_hits={} end_states={}/{}/{}/{} inconsistent={} broadphase_depth={}\n",
                f.mean_ms, f.p95_ms, f.median_ms, f.physics_ms, f.mean_ms - f.physics_ms, f.doors, f.frames,
-               f.physics_steps, f.setup_ms, f.peak_rss_kb, f.allocations, f.enters, f.leaves, f.opened, f.closed,
+               f.physics_steps, f.setup_ms, f.peak_rss_kb, f.allocations, f.allocating_frames, f.enters, f.leaves, f.opened, f.closed,
                f.flicks, f.player_ray_hits, f.mover_ray_hits, f.end_states[0], f.end_states[1], f.end_states[2],
                f.end_states[3], f.inconsistent, f.broadphase_depth);
 }

@@ -262,9 +262,11 @@ CorridorFigures run_door_corridor(const CorridorOptions& o) {
     std::vector<double> frame_ms(static_cast<size_t>(o.frames));
     const long long allocations_before = heap_allocations();
     for (int i = 0; i < o.frames; ++i) {
+        const long long frame_allocations = heap_allocations();
         const Clock::time_point start = Clock::now();
         engine.run_frame(frame_seconds);
         frame_ms[static_cast<size_t>(i)] = ms_since(start);
+        if (heap_allocations() != frame_allocations) ++f.allocating_frames;
         f.flicks += count_flicks();  // outside the frame's time: the lights are only read
     }
     const long long allocations_after = heap_allocations();

@@ -35,6 +35,9 @@ struct CorridorFigures {
     double physics_ms = 0;  // a frame's share spent in the fixed steps (hooks, simulation, events)
     long long peak_rss_kb = 0;
     long long allocations = -1;  // heap allocations in the measured frames; -1 if not counted
+    // Measured frames that allocated at all: once warm, only a frame in which more things run
+    // at once than ever before (door movements, say) grows a kept list or pool.
+    int allocating_frames = 0;
     // What happened in the measured frames.
     long long enters = 0;
     long long leaves = 0;
