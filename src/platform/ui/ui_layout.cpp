@@ -1,6 +1,7 @@
 #include "platform/ui/ui_layout.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -20,17 +21,17 @@ Vec2 local_scale_xy(const SceneObject& object) {
 }
 
 // The position of an object in hierarchy order: its root's creation order, then the index
-// among its siblings at each level.
-std::vector<int> hierarchy_key(const SceneObject& object) {
-    std::vector<int> key;
+// among its siblings at each level. Appended to `keys`; returns where it starts.
+size_t append_hierarchy_key(const SceneObject& object, std::vector<int>& keys) {
+    const size_t start = keys.size();
     const SceneObject* o = &object;
     for (; o->parent(); o = o->parent()) {
         const auto& siblings = o->parent()->children();
-        key.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+        keys.push_back(static_cast<int>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
     }
-    key.push_back(o->instance_id());
-    std::reverse(key.begin(), key.end());
-    return key;
+    keys.push_back(o->instance_id());
+    std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(start), keys.end());
+    return start;
 }
 
 UiFrame root_frame(const Canvas& canvas, int w, int h) {
@@ -85,21 +86,28 @@ void UiLayout::build(const Scene& scene, int screen_width, int screen_height) {
     graphics.clear();
     selectables.clear();
 
-    struct Root {
-        Canvas* canvas;
-        std::vector<int> key;
-    };
-    std::vector<Root> screen, world;
+    // The lists are kept from frame to frame, so a steady frame allocates nothing.
+    std::vector<Root>& screen = screen_roots_;
+    std::vector<Root>& world = world_roots_;
+    screen.clear();
+    world.clear();
+    keys_.clear();
     for (const Ref<Canvas>& r : Canvas::live()) {
         Canvas* c = r.get();
         if (!c || &c->scene() != &scene || !c->is_active_and_enabled() || !c->is_root()) continue;
-        (c->is_world_space() ? world : screen).push_back({c, hierarchy_key(c->object())});
+        const size_t start = append_hierarchy_key(c->object(), keys_);
+        (c->is_world_space() ? world : screen).push_back({c, start, keys_.size() - start});
     }
-    std::sort(screen.begin(), screen.end(), [](const Root& a, const Root& b) {
+    auto key_less = [this](const Root& a, const Root& b) {
+        const auto at = [this](const Root& r) { return keys_.begin() + static_cast<std::ptrdiff_t>(r.key_start); };
+        return std::lexicographical_compare(at(a), at(a) + static_cast<std::ptrdiff_t>(a.key_size), at(b),
+                                            at(b) + static_cast<std::ptrdiff_t>(b.key_size));
+    };
+    std::sort(screen.begin(), screen.end(), [&](const Root& a, const Root& b) {
         if (a.canvas->sorting_order != b.canvas->sorting_order) return a.canvas->sorting_order < b.canvas->sorting_order;
-        return a.key < b.key;
+        return key_less(a, b);
     });
-    std::sort(world.begin(), world.end(), [](const Root& a, const Root& b) { return a.key < b.key; });
+    std::sort(world.begin(), world.end(), key_less);
 
     for (const Root& r : screen) canvases.push_back({r.canvas, -1, root_frame(*r.canvas, screen_width, screen_height)});
     int world_index = 0;

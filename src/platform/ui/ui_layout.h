@@ -71,6 +71,15 @@ public:
 
 private:
     void visit(SceneObject& object, const UiFrame& parent, bool is_canvas_root, int canvas_index);
+
+    // A root canvas found by build and its hierarchy key, a range of keys_.
+    struct Root {
+        Canvas* canvas;
+        size_t key_start;
+        size_t key_size;
+    };
+    std::vector<Root> screen_roots_, world_roots_;
+    std::vector<int> keys_;
 };
 
 struct ElementPlace {
