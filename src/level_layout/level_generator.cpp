@@ -176,7 +176,9 @@ json generate_level_objects(const LevelLayout& L, const json& style) {
                        {"name", "Goal"},
                        {"parent", root},
                        {"position", local_of(L.goal, 1)},
+                       // The player walking in completes the level through the scene's flow controller.
                        {"components", json::array({{{"type", "BoxCollider"}, {"size", vec3(1.6f, 2, 1.6f)}, {"is_trigger", true}},
+                                                   {{"type", "leveltrigger"}, {"playerTag", "Player"}},
                                                    {{"type", "Light"}, {"color", json::array({0.3, 1, 0.4, 1})},
                                                     {"intensity", 0.8}, {"range", 3}}})}});
 

@@ -15,6 +15,7 @@
 #include "door_kit/access/level_pins_handler.h"
 #include "door_kit/access/pin_pad.h"
 #include "door_kit/doors/door_main.h"
+#include "game_flow/level_manager.h"
 #include "game_types/register_game_types.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
@@ -56,6 +57,10 @@ protected:
     nw::game::AutoplayReport play(const LevelLayout& layout, unsigned long long seed) {
         nw::Engine engine(config(seed));
         EXPECT_TRUE(engine.start_scene(layout.scene));
+        // The scene plays the level its stored progress points at, as after the level before.
+        if (auto* levels = engine.scene().find_object_of_type<nw::game::LevelManager>())
+            engine.store().set_int(levels->unlockPref, layout.level - 1);
+        engine.run_frames(1);  // the level set-up runs before the first frame
         return nw::game::Autoplayer(engine, layout).play();
     }
     std::map<std::string, std::vector<LevelLayout>> layouts;
