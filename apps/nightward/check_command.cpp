@@ -108,7 +108,9 @@ int run_check(const CheckOptions& o) {
         // Objects of the scenes checked so far: those still there in a later scene survived
         // the load, and were checked with their own scene.
         std::set<int> seen;
-        for (const std::string& name : engine.build_list().scenes()) {
+        std::vector<std::string> listed = engine.build_list().scenes();
+        listed.insert(listed.end(), engine.build_list().demos().begin(), engine.build_list().demos().end());
+        for (const std::string& name : listed) {
             // A scene the list names twice is one problem (check_build_list), checked once.
             if (std::find(checked.begin(), checked.end(), name) != checked.end()) continue;
             checked.push_back(name);
@@ -118,7 +120,7 @@ int run_check(const CheckOptions& o) {
                 if (sink.problems() == before) log::errorf("scene '{}' could not be loaded", name);
                 continue;
             }
-            check_scene(engine.scene(), name + ".json", engine.build_list().scenes(), seen);
+            check_scene(engine.scene(), name + ".json", listed, seen);
             game::warn_fast_flicker(engine.scene());
             for (const auto& object : engine.scene().objects()) seen.insert(object->instance_id());
         }

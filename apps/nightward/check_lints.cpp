@@ -175,6 +175,24 @@ void check_build_list(const std::filesystem::path& content_dir) {
             log::errorf("{}: /scenes/{}: '{}' is already at build position {}", path.string(), i, name, it->second);
     }
     std::error_code ec;
+    // The demo list: scenes the tools run by name; none of them may also be a game scene.
+    const fs::path demos_path = content_dir / "demos.json";
+    nlohmann::json demos;
+    if (fs::exists(demos_path, ec) && read_text_file(demos_path, text, problem) &&
+        parse_json_limited(text, demos, problem) && demos.is_object() && demos.contains("scenes") &&
+        demos["scenes"].is_array()) {
+        std::map<std::string, size_t> demo_at;
+        for (size_t i = 0; i < demos["scenes"].size(); ++i) {
+            if (!demos["scenes"][i].is_string()) continue;
+            const std::string name = demos["scenes"][i].get<std::string>();
+            if (auto at = first_at.find(name); at != first_at.end())
+                log::errorf("{}: /scenes/{}: '{}' is a game scene (build position {}), not a demo", demos_path.string(),
+                            i, name, at->second);
+            else if (auto [it, fresh] = demo_at.emplace(name, i); !fresh)
+                log::errorf("{}: /scenes/{}: '{}' is already demo {}", demos_path.string(), i, name, it->second);
+        }
+        for (const auto& [name, i] : demo_at) first_at.emplace(name, i);
+    }
     std::vector<fs::path> files;
     for (auto it = fs::directory_iterator(content_dir / "scenes", ec); !ec && it != fs::directory_iterator();
          it.increment(ec))
@@ -182,8 +200,9 @@ void check_build_list(const std::filesystem::path& content_dir) {
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files)
         if (!first_at.contains(file.stem().string()))
-            log::warningf("{}: the scene '{}' is not in the build list ({}), so the game never loads it",
-                          file.filename().string(), file.stem().string(), path.filename().string());
+            log::warningf("{}: the scene '{}' is not in the build list ({}) nor a demo ({}), so nothing ever loads it",
+                          file.filename().string(), file.stem().string(), path.filename().string(),
+                          demos_path.filename().string());
 }
 
 void check_scene(const Scene& scene, const std::string& file_name, const std::vector<std::string>& build_scenes,

@@ -179,9 +179,10 @@ std::optional<std::string> choose_scene(std::string_view command, const std::fil
         return std::nullopt;
     }
     if (wanted.empty()) return build.scenes().front();
-    if (!build.index_of(wanted)) {
-        usage_error(command, fmt::format("scene '{}' is not in the build list ({})", wanted,
-                                         fmt::join(build.scenes(), ", ")));
+    if (!build.is_listed(wanted)) {
+        usage_error(command, fmt::format("scene '{}' is not in the build list ({}){}", wanted,
+                                         fmt::join(build.scenes(), ", "),
+                                         build.demos().empty() ? "" : fmt::format(" nor a demo ({})", fmt::join(build.demos(), ", "))));
         return std::nullopt;
     }
     return wanted;

@@ -48,6 +48,21 @@ TEST_F(Cli, CheckSaysWhenTheBuildListIsEmpty) {
     EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 0 scenes, 1 problem, 0 warnings"}));
 }
 
+// The demo list names scenes the tools run that the game does not ship: check loads them, does
+// not warn that the build list lacks them, and refuses a demo that is also a game scene.
+TEST_F(Cli, CheckLoadsTheDemosAndRefusesADemoThatIsAlsoAGameScene) {
+    fs::create_directories(tmp / "scenes");
+    std::ofstream(tmp / "build.json") << R"({"scenes": ["Hall"]})";
+    std::ofstream(tmp / "demos.json") << R"({"scenes": ["Hall", "Yard"]})";
+    std::ofstream(tmp / "scenes" / "Hall.json") << R"({"scene": "Hall", "objects": []})";
+    std::ofstream(tmp / "scenes" / "Yard.json") << R"({"scene": "Yard", "objects": []})";
+    Outcome r = run({"check", "--content", tmp.string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{"error: " + (tmp / "demos.json").string() +
+                                                         ": /scenes/0: 'Hall' is a game scene (build position 0), not a demo"}));
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"check: 2 scenes, 1 problem, 0 warnings"}));
+}
+
 // What types find while running: a missing class-wide instance is a warning, a scene to load
 // that the build list lacks an error; a survivor of an earlier scene provides but is not said
 // twice.

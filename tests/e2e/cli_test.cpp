@@ -294,7 +294,8 @@ TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
     EXPECT_NE(check.out.find(", 0 problems, "), std::string::npos) << check.out;
 
     const std::string input = std::string(NW_CONTENT_DIR) + "/input/demo.json";
-    Outcome sim = run({"sim", "--content", NW_CONTENT_DIR, "--input", input, "--seconds", "12", "--store", ":memory:"});
+    Outcome sim = run({"sim", "--content", NW_CONTENT_DIR, "--scene", "Demo", "--input", input, "--seconds", "12", "--store",
+                       ":memory:"});
     EXPECT_EQ(sim.exit_code, 0);
     EXPECT_EQ(sim.err, "") << "the demo logs no warning or error";
     const auto lines = lines_of(sim.out);
@@ -312,8 +313,8 @@ TEST_F(Cli, TheShippedDemoChecksCleanAndShowsItsEvents) {
 
     // The scripted click changed the HUD's message: the snapshot's screen shows it.
     const std::string snap = (tmp / "demo.json").string();
-    Outcome shot = run({"sim", "--content", NW_CONTENT_DIR, "--input", input, "--frames", "330", "--store", ":memory:",
-                        "--snapshot", "82,300,330", "--snapshot-out", snap});
+    Outcome shot = run({"sim", "--content", NW_CONTENT_DIR, "--scene", "Demo", "--input", input, "--frames", "330",
+                        "--store", ":memory:", "--snapshot", "82,300,330", "--snapshot-out", snap});
     ASSERT_EQ(shot.exit_code, 0) << shot.err;
     json doc = read_json(snap);
     ASSERT_FALSE(doc.is_discarded());

@@ -278,7 +278,10 @@ TEST_F(ShippedLevels, TheModesDifferInLightFogMusicAndWalls) {
 TEST_F(ShippedLevels, EveryBuildSceneRunsTwentySecondsWithoutAnErrorLine) {
     nw::Engine engine(config(1));
     ASSERT_FALSE(engine.build_list().scenes().empty());
-    for (const std::string& scene : engine.build_list().scenes()) {
+    ASSERT_FALSE(engine.build_list().demos().empty());
+    std::vector<std::string> scenes = engine.build_list().scenes();
+    scenes.insert(scenes.end(), engine.build_list().demos().begin(), engine.build_list().demos().end());
+    for (const std::string& scene : scenes) {
         nw::CaptureSink capture;
         ASSERT_TRUE(engine.start_scene(scene)) << scene;
         engine.run_seconds(20);

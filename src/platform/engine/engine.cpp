@@ -59,7 +59,7 @@ void Engine::remove_service(FrameService* service) {
 // [SECTION] scene changes
 
 bool Engine::load_scene(std::string_view name) {
-    if (!build_list_.index_of(name)) {
+    if (!build_list_.is_listed(name)) {
         log::errorf("Scene '{}' is not in the build list; the current scene stays", name);
         return false;
     }
@@ -100,7 +100,7 @@ bool Engine::build_scene(Scene& scene) {
 
 bool Engine::start_scene(std::string_view name) {
     EngineState::Use use(state_);
-    if (!build_list_.index_of(name)) {
+    if (!build_list_.is_listed(name)) {
         log::errorf("Scene '{}' is not in the build list", name);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/scenes/build_list.h"
 #include "platform/core/json_read.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -9,14 +10,15 @@
 
 namespace nw {
 
-bool BuildList::load(const std::filesystem::path& content_dir) {
-    content_dir_ = content_dir;
-    scenes_.clear();
-    const auto path = content_dir / "build.json";
+namespace {
+
+// Reads one list file: {"scenes": [...]}. Entries that are not plain names are error lines
+// and left out.
+bool read_list(const std::filesystem::path& path, std::vector<std::string>& out) {
     std::string text;
     std::string problem;
     if (!read_text_file(path, text, problem)) {
-        log::errorf("{}: cannot read the build list ({})", path.string(), problem);
+        log::errorf("{}: cannot read the scene list ({})", path.string(), problem);
         return false;
     }
     nlohmann::json doc;
@@ -37,8 +39,20 @@ bool BuildList::load(const std::filesystem::path& content_dir) {
             ok = false;
             continue;
         }
-        scenes_.push_back(list[i].get<std::string>());
+        out.push_back(list[i].get<std::string>());
     }
+    return ok;
+}
+
+}  // namespace
+
+bool BuildList::load(const std::filesystem::path& content_dir) {
+    content_dir_ = content_dir;
+    scenes_.clear();
+    demos_.clear();
+    bool ok = read_list(content_dir / "build.json", scenes_);
+    std::error_code ec;
+    if (std::filesystem::exists(content_dir / "demos.json", ec)) ok = read_list(content_dir / "demos.json", demos_) && ok;
     return ok;
 }
 
@@ -53,15 +67,19 @@ const std::string* BuildList::name_at(int index) const {
     return &scenes_[static_cast<size_t>(index)];
 }
 
-std::optional<std::filesystem::path> BuildList::file_of(std::string_view name) const {
-    auto index = index_of(name);
-    if (!index) return std::nullopt;
-    return content_dir_ / "scenes" / (scenes_[static_cast<size_t>(*index)] + ".json");
+bool BuildList::is_listed(std::string_view name) const {
+    return index_of(name) || std::find(demos_.begin(), demos_.end(), name) != demos_.end();
 }
 
-void BuildList::set(std::filesystem::path content_dir, std::vector<std::string> scenes) {
+std::optional<std::filesystem::path> BuildList::file_of(std::string_view name) const {
+    if (!is_listed(name)) return std::nullopt;
+    return content_dir_ / "scenes" / (std::string(name) + ".json");
+}
+
+void BuildList::set(std::filesystem::path content_dir, std::vector<std::string> scenes, std::vector<std::string> demos) {
     content_dir_ = std::move(content_dir);
     scenes_ = std::move(scenes);
+    demos_ = std::move(demos);
 }
 
 }  // namespace nw

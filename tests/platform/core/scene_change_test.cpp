@@ -82,5 +82,23 @@ TEST_F(SceneChange, ANameNotInTheBuildListIsRefusedAndTheSceneStays) {
     EXPECT_EQ(capture.count(LogLevel::Error, "There is no scene at build position 7"), 1);
 }
 
+TEST_F(SceneChange, ADemoSceneLoadsByNameButHasNoBuildPosition) {
+    CaptureSink capture;
+    Engine engine(config());
+    EXPECT_EQ(engine.build_list().scenes(), (std::vector<std::string>{"First", "Second", "Third", "Noted"}));
+    EXPECT_EQ(engine.build_list().demos(), (std::vector<std::string>{"Extra"}));
+    EXPECT_EQ(engine.build_list().index_of("Extra"), std::nullopt);
+    ASSERT_TRUE(engine.start_scene("Extra"));
+    EXPECT_NE(engine.scene().find("extra_thing"), nullptr);
+    EXPECT_TRUE(engine.load_scene("First"));
+    engine.run_frame(0.02);
+    EXPECT_EQ(engine.active_scene_name(), "First");
+    EXPECT_TRUE(engine.load_scene("Extra"));
+    engine.run_frame(0.02);
+    EXPECT_EQ(engine.active_scene_name(), "Extra");
+    EXPECT_FALSE(engine.load_scene(4)) << "the demo list adds no build position";
+    EXPECT_EQ(capture.count(LogLevel::Error), 1) << "only the build position is refused";
+}
+
 }  // namespace
 }  // namespace nw::test
