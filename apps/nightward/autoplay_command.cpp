@@ -1,5 +1,6 @@
-// nightward autoplay: a bot plays the game's levels headless through the input layer and
-// reports, per level, whether it finished, the game time it took and why it failed.
+// nightward autoplay: a bot plays the game's levels headless through the input layer, from the
+// start-up scene through the consent dialog, the menus and the loading screen into each level,
+// and reports, per level, whether it finished, the game time it took and why it failed.
 
 #include <charconv>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
+#include "level_layout/autoplay_road.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "platform/core/log.h"
@@ -79,6 +81,7 @@ int run_autoplay(const AutoplayOptions& o) {
     config.store_path = o.store;
     config.content_dir = *content;
     config.seed = seed;
+    config.wait_for_background_reads = true;  // the loading screen takes the same frames on every machine
     Engine engine(config);
 
     std::ofstream trace;
@@ -86,38 +89,41 @@ int run_autoplay(const AutoplayOptions& o) {
         trace.open(o.trace_out, std::ios::binary | std::ios::trunc);
         if (!trace) return usage_error(command, fmt::format("cannot write the trace file '{}'", o.trace_out));
     }
-    int played = 0, failed = 0;
-    double total = 0;
-    for (const char* scene : {"GamePlayHospital", "GamePlayForest", "GamePlayGraveyard"}) {
+    std::vector<game::RoadStop> stops;
+    for (const std::string& scene : game::AutoplayRoad::mode_scenes()) {
         if (only_scene && *only_scene != scene) continue;
         auto it = by_scene.find(scene);
         if (it == by_scene.end()) continue;
-        std::vector<const game::LevelLayout*> levels;
+        std::vector<int> numbers;
         for (const auto& l : it->second)
-            if (level == 0 || l.level == level) levels.push_back(&l);
-        std::sort(levels.begin(), levels.end(), [](auto* a, auto* b) { return a->level < b->level; });
-        for (const game::LevelLayout* layout : levels) {
-            ++played;
-            if (!engine.start_scene(scene)) {
-                ++failed;
-                fmt::print("autoplay: {} level {}: failed: the scene does not load\n", scene, layout->level);
-                continue;
-            }
-            game::Autoplayer bot(engine, *layout);
-            game::AutoplayReport r = bot.play(max_seconds);
-            total += r.game_time;
-            if (r.success) {
-                fmt::print("autoplay: {}: done in {:.1f} s\n", r.level, r.game_time);
-            } else {
-                ++failed;
-                fmt::print("autoplay: {}: failed after {:.1f} s: {}\n", r.level, r.game_time, r.reason);
-            }
-            std::fflush(stdout);
-            if (trace.is_open()) trace << game::format_trace(r);
-        }
+            if (level == 0 || l.level == level) numbers.push_back(l.level);
+        std::sort(numbers.begin(), numbers.end());
+        for (int n : numbers) stops.push_back({scene, n});
     }
-    if (played == 0) return usage_error(command, "no level matches; see content/levels/");
-    fmt::print("autoplay: {} of {} levels done, {:.1f} s of game time\n", played - failed, played, total);
+    if (stops.empty()) return usage_error(command, "no level matches; see content/levels/");
+    game::AutoplayRoad road(engine, by_scene, [](const std::string& line) {
+        fmt::print("{}\n", line);
+        std::fflush(stdout);
+    });
+    int played = 0, failed = 0;
+    double total = 0;
+    long long paid = 0;
+    for (const game::RoadStop& stop : stops) {
+        const game::RoadLevelReport r = road.run({stop}, max_seconds).front();
+        ++played;
+        total += r.play.game_time;
+        if (r.play.success) {
+            paid += 1000 + r.cash_paid;
+            fmt::print("autoplay: {}: done in {:.1f} s, paid 1000 + {}\n", r.play.level, r.play.game_time, r.cash_paid);
+        } else {
+            ++failed;
+            fmt::print("autoplay: {}: failed after {:.1f} s: {}\n", r.play.level, r.play.game_time, r.play.reason);
+        }
+        std::fflush(stdout);
+        if (trace.is_open()) trace << game::format_trace(r.play);
+    }
+    fmt::print("autoplay: {} of {} levels done, {:.1f} s of game time, {} cash paid\n", played - failed, played, total,
+               paid);
     return failed == 0 ? exit_ok : exit_failed;
 }
 
@@ -128,9 +134,9 @@ Command add_autoplay_command(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("autoplay", "A bot plays the game's levels headless and reports each one");
     sub->add_option("--mode", o->mode, "Only this mode: hospital, forest or graveyard (or 0, 1, 2)")->type_name("M");
     sub->add_option("--level", o->level, "Only this level of each mode played, 1 to 6")->type_name("L");
-    sub->add_flag("--all", o->all, "Every level of every mode (the default when nothing is chosen)");
+    sub->add_flag("--all", o->all, "Every level of every mode, in order (the default when nothing is chosen)");
     sub->add_option("--seed", o->seed, "Seed of the random numbers (default 0)")->type_name("S");
-    sub->add_option("--store", o->store, "Settings store file (default ':memory:', a fresh store)")->type_name("PATH");
+    sub->add_option("--store", o->store, "Settings store file (default ':memory:', a fresh store); the road starts from what it holds")->type_name("PATH");
     sub->add_option("--max-seconds", o->max_seconds, "Game time a level may take before it counts as failed (default 300)")
         ->type_name("S");
     sub->add_option("--trace-out", o->trace_out, "Write what the bot did in each level to this file")->type_name("FILE");
