@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,8 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/settings_store.h"
-
-extern char** environ;
+#include "sim_run.h"
 
 namespace {
 
@@ -33,23 +27,8 @@ using json = nlohmann::json;
 const fs::path shipped = NW_CONTENT_DIR;
 const fs::path inputs = fs::path(NW_TEST_DATA_DIR) / "shell";
 
-struct SimRun {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-json read_json(const fs::path& file) {
-    std::ifstream in(file);
-    return json::parse(in, nullptr, false, true);
-}
+using nw::test::read_json;
+using nw::test::SimRun;
 
 void write_json(const fs::path& file, const json& doc) { std::ofstream(file) << doc.dump(1); }
 
@@ -150,29 +129,11 @@ protected:
         std::string list;
         for (int f : frames) list += (list.empty() ? "" : ",") + std::to_string(f);
         const fs::path snap = tmp / "snapshots.json";
-        std::vector<std::string> argv_strings{NW_BINARY, "sim", "--content", content.string(), "--store", store,
-                                              "--scene", scene, "--input", (inputs / input).string(),
-                                              "--frames", std::to_string(total_frames), "--snapshot", list,
-                                              "--snapshot-out", snap.string()};
-        std::vector<char*> argv;
-        for (auto& s : argv_strings) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        const fs::path out = tmp / "out.txt", err = tmp / "err.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        SimRun r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = read_text(out);
-        r.err = read_text(err);
+        SimRun r = nw::test::run_nightward({"sim", "--content", content.string(), "--store", store, "--scene", scene,
+                                            "--input", (inputs / input).string(), "--frames",
+                                            std::to_string(total_frames), "--snapshot", list, "--snapshot-out",
+                                            snap.string()},
+                                           tmp);
         snapshots.clear();
         json doc = read_json(snap);
         if (!doc.is_discarded())

@@ -1,6 +1,6 @@
 #pragma once
-// Runs `nightward sim` on the shipped content with stdout and stderr captured in files under
-// a scratch folder, and reads the JSON it writes.
+// Runs `nightward` (`sim` on the shipped content, or any subcommand) with stdout and stderr
+// captured in files under a scratch folder, and reads the JSON it writes.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,8 +38,9 @@ inline nlohmann::json read_json(const std::filesystem::path& file) {
     return nlohmann::json::parse(in, nullptr, false, true);
 }
 
-inline SimRun run_sim(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
-    std::vector<std::string> argv_strings{NW_BINARY, "sim", "--content", NW_CONTENT_DIR};
+// `nightward` with these arguments, as they are (no shell between).
+inline SimRun run_nightward(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+    std::vector<std::string> argv_strings{NW_BINARY};
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argv_strings) argv.push_back(s.data());
@@ -61,6 +62,13 @@ inline SimRun run_sim(const std::vector<std::string>& args, const std::filesyste
     r.out = read_text(out);
     r.err = read_text(err);
     return r;
+}
+
+// `nightward sim` on the shipped content.
+inline SimRun run_sim(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+    std::vector<std::string> all{"sim", "--content", NW_CONTENT_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_nightward(all, scratch);
 }
 
 }  // namespace nw::test
