@@ -44,7 +44,15 @@ void AdsManager::on_create() {
                       object().name());
     object().mark_survives_scene_load();
     if (!instance.claim_if_absent(this)) {
-        // A start-up scene loaded again: the facade of the first one stays.
+        // A start-up scene loaded again: the facade of the first one stays. The flow
+        // controller's main menu loads build position 0, the start-up scene, from a frozen
+        // pause or game-over screen: the first facade moves on to its next scene after the
+        // start-up wait, as at the first start, with the game thawed as every menu thaws it.
+        // Without this the player would stand on the start-up screen for good.
+        if (AdsManager* first = instance.get(); first && !first->is_invoking("LoadNextScn")) {
+            engine().thaw();
+            first->invoke("LoadNextScn", start_up_wait);
+        }
         scene().destroy(object());
     }
 }

@@ -134,6 +134,34 @@ TEST_F(AdsFacade, TwoConsentPressesScheduleTwoLoadsOfTheSameScene) {
     EXPECT_EQ(menu_creations(), 2) << "the surviving facade's second call loaded the menu again";
 }
 
+// The flow controller's main menu loads build position 0 from a frozen game-over or pause
+// screen: the start-up scene, loaded again, moves on to its next scene as the first one did.
+TEST_F(AdsFacade, TheStartUpSceneLoadedAgainFromAFrozenGameMovesOnToItsNextScene) {
+    CaptureSink capture;
+    Engine engine(content_config());
+    ASSERT_TRUE(engine.start_scene("StartUp"));
+    engine.run_frames(1);
+    facade_of(engine)->ConsentYes();
+    engine.run_seconds(5.2);
+    ASSERT_EQ(engine.active_scene_name(), "Menu");
+    const long menus = menu_creations();
+
+    engine.freeze();
+    ASSERT_TRUE(engine.load_scene(0));
+    engine.run_frames(1);
+    EXPECT_EQ(engine.active_scene_name(), "StartUp");
+    EXPECT_EQ(engine.clock().time_scale(), 1) << "thawed, as the menus thaw";
+    EXPECT_FALSE(engine.audio_paused());
+    EXPECT_FALSE(active(engine, "consent_dialog")) << "consent is asked once";
+    engine.run_seconds(4.8);
+    EXPECT_EQ(engine.active_scene_name(), "StartUp");
+    engine.run_seconds(0.4);
+    EXPECT_EQ(engine.active_scene_name(), "Menu");
+    engine.run_seconds(6);
+    EXPECT_EQ(menu_creations(), menus + 1) << "one move on, not one per facade";
+    EXPECT_EQ(capture.count(LogLevel::Error), 0);
+}
+
 TEST_F(AdsFacade, AFacadeInASceneLoadedAgainDestroysItsOwnObjectAndTheFirstKeepsItsListeners) {
     CaptureSink capture;
     Engine engine(content_config());
