@@ -103,6 +103,43 @@ TEST_F(AutoplayRoad, TheBotFinishesEveryLevelFromAFreshStoreThroughTheMenusAndOp
     EXPECT_EQ(progress.get_int("SelectedSceneIndex"), 3);
 }
 
+// A level that fails is reported with its reason, and the road goes on: pause, main menu (through
+// the start-up scene), and the next level reached by skipping ahead in the store.
+TEST_F(AutoplayRoad, AFailedLevelIsReportedAndTheRoadGoesOnToTheNextOneThroughTheMainMenu) {
+    nw::test::SimRun r = nw::test::run_nightward(
+        {"autoplay", "--mode", "hospital", "--max-seconds", "3", "--store", store, "--content", NW_CONTENT_DIR}, tmp);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::regex failed(R"(autoplay: GamePlayHospital level (\d): failed after [0-9.]+ s: out of time after 3 s)");
+    std::vector<int> levels;
+    int left_by_pause = 0;
+    for (const std::string& line : lines_of(r.out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, failed)) levels.push_back(std::stoi(m[1].str()));
+        if (line == "autoplay: pause: Main Menu") ++left_by_pause;
+    }
+    EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4, 5, 6})) << r.out;
+    EXPECT_EQ(left_by_pause, 5) << "between the six levels\n" << r.out;
+    EXPECT_NE(r.out.find("autoplay: 0 of 6 levels done"), std::string::npos) << r.out;
+    nw::SettingsStore progress(store);
+    EXPECT_EQ(progress.get_int("Currency"), 0) << "a level not finished pays nothing";
+    EXPECT_EQ(progress.get_int("HospitalLevel"), 5);
+}
+
+// One level of a mode a fresh store has not opened: the store is set as a designer skips ahead,
+// and the road says so; the rest is the player's road.
+TEST_F(AutoplayRoad, OneLevelOfALockedModeIsReachedBySkippingAheadInTheStore) {
+    nw::test::SimRun r = nw::test::run_nightward(
+        {"autoplay", "--mode", "forest", "--level", "3", "--store", store, "--content", NW_CONTENT_DIR}, tmp);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    for (const char* line : {"autoplay: the store is set to reach GamePlayForest level 3: \"ForestLevel\" 2, \"ModeUnlock\" 1",
+                             "autoplay: mode selection: Forest", "autoplay: loading screen: GamePlayForest"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("autoplay: GamePlayForest level 3: done in "), std::string::npos) << r.out;
+    nw::SettingsStore progress(store);
+    EXPECT_EQ(progress.get_int("ForestLevel"), 3);
+    EXPECT_EQ(progress.get_int("ModeUnlock"), 1);
+}
+
 // The seeded run of one level: the pad's random code, the cash drawn and every step of the bot
 // and the game follow from the seed. The trace's route and times show where a change bites.
 TEST_F(AutoplayRoad, ASeededRunOfOneLevelKeepsItsGoldenLogAndTrace) {
