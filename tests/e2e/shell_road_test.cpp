@@ -1,7 +1,9 @@
 // The game shell end to end: `nightward sim` plays scripted input (tests/data/shell/) through the
-// start-up scene, the main menu, the mode selection, the loading screen and the two-level demo
-// scene. The demo stands in for the hospital in a content folder that each test assembles from
-// the shipped one, so the mode button and the loading screen reach it as they reach a mode.
+// start-up scene, the main menu, the mode selection and the loading screen into the shipped
+// hospital, and into the two-level demo scene, whose note, pad, hint lists, gas and timer the
+// game's levels do not have. The demo stands in for the hospital in a content folder that each
+// test assembles from the shipped one, so the mode button and the loading screen reach it as
+// they reach a mode.
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,50 @@ TEST_F(ShellRoad, FromTheMenusThroughTheFirstLevelAndTheLoadingScreenIntoTheSeco
         << "the flow controller's 1000, the screen's payment and the doubled payment on top";
     EXPECT_EQ(progress.get_int("SelectedSceneIndex"), 1);
     EXPECT_EQ(progress.get_int("Help"), 1);
+    EXPECT_FALSE(progress.has_key("ModeUnlock")) << "only the last level of a mode unlocks the next";
+}
+
+// The same road on the shipped game, into the real hospital: its first level (a door that opens
+// as the player comes up, a second one opened with use) ends through its goal, pays, and next
+// mission brings up the second level.
+TEST_F(ShellRoad, TheShippedGameFromTheMenusThroughTheHospitalsFirstLevelIntoItsSecond) {
+    content = shipped;
+    SimRun r = sim("StartUp", "hospital.json", 2950, {1650, 2199, 2950});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no warning or error anywhere on the road";
+    EXPECT_EQ(missing_in_order(r.out, {"Menu: play", "Selection: hospital", "Loading: holding",
+                                       "Closed rewarded from: house -> Completed True", "Loading: holding"}),
+              std::nullopt)
+        << r.out;
+    ASSERT_EQ(snapshots.size(), 3u);
+
+    const Snapshot& complete = snapshots[0];
+    EXPECT_EQ(complete.scene(), "GamePlayHospital");
+    EXPECT_TRUE(complete.active("level1"));
+    EXPECT_EQ(complete.text("complete/panel/title"), "Level Complete");
+    EXPECT_EQ(complete.text("hud/pause/label"), std::nullopt) << "the HUD is off behind the screen";
+    EXPECT_FALSE(complete.active("level1/goal")) << "the goal fired once";
+    const int first_total = number(complete.text("complete/panel/total_cash"));
+    EXPECT_EQ(first_total, number(complete.text("complete/panel/level_cash")) +
+                               number(complete.text("complete/panel/earned_cash")));
+    EXPECT_EQ(number(snapshots[1].text("complete/panel/total_cash")), 2 * first_total) << "the video was watched";
+
+    const Snapshot& second = snapshots[2];
+    EXPECT_EQ(second.scene(), "GamePlayHospital");
+    EXPECT_TRUE(second.active("level2"));
+    EXPECT_FALSE(second.active("level1"));
+    const std::vector<double> at = second.position("player"), spawn = second.position("level2/spawn");
+    ASSERT_EQ(at.size(), 3u);
+    ASSERT_EQ(spawn.size(), 3u);
+    EXPECT_NEAR(at[0], spawn[0], 0.01) << "at level 2's spawn point";
+    EXPECT_NEAR(at[2], spawn[2], 0.01);
+    EXPECT_EQ(second.text("hud/pause/label"), "Pause");
+    EXPECT_EQ(second.time_scale(), 1);
+
+    nw::SettingsStore progress(store);
+    EXPECT_EQ(progress.get_int("HospitalLevel"), 1);
+    EXPECT_EQ(progress.get_int("Currency"), 1000 + 3 * first_total);
+    EXPECT_EQ(progress.get_int("SelectedSceneIndex"), 1);
     EXPECT_FALSE(progress.has_key("ModeUnlock")) << "only the last level of a mode unlocks the next";
 }
 
