@@ -54,13 +54,17 @@ protected:
         c.seed = seed;
         return c;
     }
-    nw::game::AutoplayReport play(const LevelLayout& layout, unsigned long long seed) {
-        nw::Engine engine(config(seed));
+    // Starts the level's scene on the level, as the game reaches it: the scene plays the level
+    // its stored progress points at, and its level set-up runs before the first frame.
+    static void start_at(nw::Engine& engine, const LevelLayout& layout) {
         EXPECT_TRUE(engine.start_scene(layout.scene));
-        // The scene plays the level its stored progress points at, as after the level before.
         if (auto* levels = engine.scene().find_object_of_type<nw::game::LevelManager>())
             engine.store().set_int(levels->unlockPref, layout.level - 1);
-        engine.run_frames(1);  // the level set-up runs before the first frame
+        engine.run_frames(1);
+    }
+    nw::game::AutoplayReport play(const LevelLayout& layout, unsigned long long seed) {
+        nw::Engine engine(config(seed));
+        start_at(engine, layout);
         return nw::game::Autoplayer(engine, layout).play();
     }
     std::map<std::string, std::vector<LevelLayout>> layouts;
@@ -212,8 +216,7 @@ TEST_F(ShippedLevels, TheBotsRunTicksEveryHintTaskAndHearsTheDialogOut) {
             const bool has_dialog = layout.texts.count("dialog") > 0;
             if (hints.empty() && !has_dialog) continue;
             nw::Engine engine(config(4));
-            ASSERT_TRUE(engine.start_scene(layout.scene));
-            engine.run_frames(1);  // a level manager places the player first; the bot then sets up its level
+            start_at(engine, layout);
             const auto report = nw::game::Autoplayer(engine, layout).play();
             ASSERT_TRUE(report.success) << layout.source << ": " << report.reason;
             const std::string root = nw::game::level_root_id(layout);
