@@ -8,19 +8,13 @@
 #include <cmath>
 #include <string>
 
-#include "actors/register_actors.h"
-#include "door_kit/register_door_kit.h"
-#include "economy/register_economy.h"
-#include "environment/register_environment.h"
-#include "game_flow/register_game_flow.h"
+#include "game_types/register_game_types.h"
 #include "level_layout/level_checks.h"
 #include "level_layout/level_generator.h"
-#include "monetisation/register_monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/register_types.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -39,13 +33,7 @@ struct Completion {
 class GameplayScenes : public ::testing::Test {
 protected:
     void SetUp() override {
-        nw::register_platform_types();
-        register_door_kit_types();
-        register_monetisation_types();
-        register_game_flow_types();
-        register_actors_types();
-        register_economy_types();
-        register_environment_types();
+        nw::game::register_game_types();
         std::vector<std::string> problems;
         layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
         ASSERT_TRUE(problems.empty()) << problems.front();
