@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "game_types/register_game_types.h"
+#include "level_layout/autoplay_road.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "platform/core/log.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
 
     int failed = 0, error_lines = 0;
     auto play = [&](const nw::game::LevelLayout& layout) {
-        if (!engine.start_scene(layout.scene)) {
+        if (!nw::game::start_level(engine, layout)) {
             ++failed;
             fmt::print("soak: {} does not load\n", layout.scene);
         } else if (auto report = nw::game::Autoplayer(engine, layout).play(); !report.success) {

@@ -17,6 +17,7 @@
 #include <stb/stb_truetype.h>
 
 #include "commands.h"
+#include "level_layout/autoplay_road.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "level_layout/level_generator.h"
@@ -303,7 +304,7 @@ int run_map(const MapOptions& o) {
         config.content_dir = *content;
         config.seed = seed;
         Engine engine(config);
-        if (!engine.start_scene(o.scene)) return exit_failed;
+        if (!game::start_level(engine, *layout)) return exit_failed;
         game::AutoplayReport r = game::Autoplayer(engine, *layout).play();
         if (!r.success) fmt::print(stderr, "nightward map: the autoplayer did not finish: {}\n", r.reason);
         route = r.route;

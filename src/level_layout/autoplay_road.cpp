@@ -47,6 +47,13 @@ std::string progress_key_of(const std::filesystem::path& scene_file) {
 
 }  // namespace
 
+bool start_level(Engine& engine, const LevelLayout& layout) {
+    const auto file = engine.build_list().file_of(layout.scene);
+    if (const std::string key = file ? progress_key_of(*file) : std::string(); !key.empty())
+        engine.store().set_int(key, layout.level - 1);
+    return engine.start_scene(layout.scene);
+}
+
 const std::vector<std::string>& AutoplayRoad::mode_scenes() {
     static const std::vector<std::string> scenes = {"GamePlayHospital", "GamePlayForest", "GamePlayGraveyard"};
     return scenes;

@@ -35,6 +35,11 @@ struct RoadLevelReport {
     int cash_paid = 0;  // what the level-complete screen paid (the flow controller's 1000 not counted)
 };
 
+// Starts `layout`'s gameplay scene straight on that level, as a designer skips ahead: the
+// scene's progress key is written first, so its flow controller sets that level up and places
+// the player there. False when the scene does not load (the loader said why).
+bool start_level(Engine& engine, const LevelLayout& layout);
+
 class AutoplayRoad {
 public:
     // `layouts` by scene name, as load_scene_layouts gives them; `say` gets one line per step.

@@ -15,8 +15,8 @@
 #include "door_kit/access/level_pins_handler.h"
 #include "door_kit/access/pin_pad.h"
 #include "door_kit/doors/door_main.h"
-#include "game_flow/level_manager.h"
 #include "game_types/register_game_types.h"
+#include "level_layout/autoplay_road.h"
 #include "level_layout/autoplayer.h"
 #include "level_layout/level_checks.h"
 #include "level_layout/level_generator.h"
@@ -57,9 +57,7 @@ protected:
     // Starts the level's scene on the level, as the game reaches it: the scene plays the level
     // its stored progress points at, and its level set-up runs before the first frame.
     static void start_at(nw::Engine& engine, const LevelLayout& layout) {
-        EXPECT_TRUE(engine.start_scene(layout.scene));
-        if (auto* levels = engine.scene().find_object_of_type<nw::game::LevelManager>())
-            engine.store().set_int(levels->unlockPref, layout.level - 1);
+        EXPECT_TRUE(nw::game::start_level(engine, layout));
         engine.run_frames(1);
     }
     nw::game::AutoplayReport play(const LevelLayout& layout, unsigned long long seed) {
