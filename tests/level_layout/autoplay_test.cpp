@@ -13,8 +13,11 @@
 #include <string>
 
 #include "door_kit/access/level_pins_handler.h"
+#include "door_kit/access/pin_note.h"
 #include "door_kit/access/pin_pad.h"
 #include "door_kit/doors/door_main.h"
+#include "door_kit/hud/language_text.h"
+#include "door_kit/hud/messenger_class.h"
 #include "game_types/register_game_types.h"
 #include "level_layout/autoplay_road.h"
 #include "level_layout/autoplayer.h"
@@ -274,6 +277,33 @@ TEST_F(ShippedLevels, TheModesDifferInLightFogMusicAndWalls) {
             EXPECT_FALSE(looks[a].ambient == looks[b].ambient) << pair;
             EXPECT_FALSE(looks[a].fog == looks[b].fog) << pair;
         }
+}
+
+// Every text of the kit that is given per language (HUD messages, pad messages, note phrases)
+// comes in both of the game's languages in every gameplay scene, none of them empty.
+TEST_F(ShippedLevels, EveryPerLanguageTextOfTheLevelsIsInBothLanguages) {
+    const size_t languages = nw::game::language_names().size();
+    ASSERT_GE(languages, 2u);
+    for (const auto& [scene, levels] : layouts) {
+        nw::Engine engine(config(1));
+        ASSERT_TRUE(engine.start_scene(scene));
+        int texts = 0;
+        auto both = [&](const std::vector<std::string>& per_language, const std::string& what) {
+            ++texts;
+            EXPECT_EQ(per_language.size(), languages) << scene << ": " << what;
+            for (const std::string& t : per_language) EXPECT_FALSE(t.empty()) << scene << ": " << what;
+        };
+        for (const auto* m : engine.scene().find_objects_of_type<nw::game::MessengerClass>(true))
+            both(m->texts, m->object().scene_id());
+        for (const auto* pad : engine.scene().find_objects_of_type<nw::game::PINpad>(true)) {
+            both(pad->wrong_message, pad->object().scene_id() + " wrong_message");
+            both(pad->correct_message, pad->object().scene_id() + " correct_message");
+            both(pad->lock_message, pad->object().scene_id() + " lock_message");
+        }
+        for (const auto* note : engine.scene().find_objects_of_type<nw::game::PINNote>(true))
+            both(note->note_phrase, note->object().scene_id() + " note_phrase");
+        EXPECT_GT(texts, 0) << scene;
+    }
 }
 
 TEST_F(ShippedLevels, EveryBuildSceneRunsTwentySecondsWithoutAnErrorLine) {
