@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "platform/core/read_stream.h"
 
 namespace nw {
 
@@ -150,7 +151,8 @@ bool read_text_file(const std::filesystem::path& path, std::string& text, std::s
         problem = "cannot be read";
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.clear();
+    read_rest(in, text);
     if (in.bad()) {
         problem = "cannot be read";
         return false;

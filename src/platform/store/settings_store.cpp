@@ -73,9 +73,10 @@ std::string failure_text(sqlite3* db, int rc) {
 // A URI for SQLite that names `path` whatever characters it holds.
 std::string file_uri(const std::string& path, const char* parameters) {
     std::string uri = "file:";
-    for (const unsigned char c : path) {
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);  // the byte, for the range checks and %XX
         if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
-        else uri += static_cast<char>(c);
+        else uri += ch;
     }
     return uri + "?" + parameters;
 }

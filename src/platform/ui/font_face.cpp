@@ -1,12 +1,12 @@
 #include "platform/ui/font_face.h"
 
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <stb/stb_truetype.h>
 
 #include "platform/core/log.h"
+#include "platform/core/read_stream.h"
 
 namespace nw {
 
@@ -39,7 +39,7 @@ std::unique_ptr<FontFace> FontFace::load(const std::filesystem::path& file, std:
         return nullptr;
     }
     auto info = std::make_unique<Info>();
-    info->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    read_rest(in, info->data);
     const int offset = info->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(info->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info->font, info->data.data(), offset)) {
         error = "is not a TrueType font";
