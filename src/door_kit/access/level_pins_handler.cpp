@@ -64,15 +64,17 @@ void LEVEL_pins_handler::on_start() {
 }
 
 std::string LEVEL_pins_handler::GetPinByIndex(int pin_index) {
-    if (pin_index < 0 || static_cast<std::size_t>(pin_index) >= level_pins.size() || level_pins[pin_index].pin.empty())
+    if (pin_index < 0 || static_cast<std::size_t>(pin_index) >= level_pins.size() ||
+        level_pins[static_cast<std::size_t>(pin_index)].pin.empty())
         return fmt::format("CANT GET TARGET PIN (index {})", pin_index);
-    return level_pins[pin_index].pin;
+    return level_pins[static_cast<std::size_t>(pin_index)].pin;
 }
 
 std::string LEVEL_pins_handler::GetPinByIndex(int pin_index, int hide_symbol_index, std::string hide_symbol) {
-    if (pin_index < 0 || static_cast<std::size_t>(pin_index) >= level_pins.size() || level_pins[pin_index].pin.empty())
+    if (pin_index < 0 || static_cast<std::size_t>(pin_index) >= level_pins.size() ||
+        level_pins[static_cast<std::size_t>(pin_index)].pin.empty())
         return fmt::format("CANT GET TARGET PIN (index: {})", pin_index);
-    std::string text = level_pins[pin_index].pin;
+    std::string text = level_pins[static_cast<std::size_t>(pin_index)].pin;
     // Past the end hides the last character; before the start hides the first.
     std::size_t at = hide_symbol_index < 0 ? 0 : static_cast<std::size_t>(hide_symbol_index);
     if (at >= text.size()) at = text.size() - 1;
@@ -86,7 +88,7 @@ bool LEVEL_pins_handler::IsPINentered(int id) {
                         object().name(), id, level_pins.size());
         return false;
     }
-    return level_pins[id].entered;
+    return level_pins[static_cast<std::size_t>(id)].entered;
 }
 
 std::string LEVEL_pins_handler::status_key(std::size_t index) const {

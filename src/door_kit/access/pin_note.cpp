@@ -38,7 +38,7 @@ void PINNote::on_start() {
                         object().name(), pin_id, registry->level_pins.size());
         return;
     }
-    const std::string& pin = registry->level_pins[pin_id].pin;
+    const std::string& pin = registry->level_pins[static_cast<std::size_t>(pin_id)].pin;
     if (pin.empty())
         nw::log::errorf("PINNote on '{}': PIN {} is empty; the note shows only the hidden character",
                         object().name(), pin_id);

@@ -92,6 +92,11 @@ void MessengerClass::ShowHUDMessage() {
     SetTextPosition(rect, text_position);
 
     auto* text = rect->object().get_component<nw::Text>();
+    if (!text) {  // CreateText adds it; only a hook that removed it at once leaves none
+        nw::log::errorf("ERROR: MessengerClass on '{}': the message lost its text; nothing is shown", object().name());
+        scene().destroy(*root);
+        return;
+    }
     text->rich_text = true;
     // Hidden for the rest of this frame; text_enable shows it once it is laid out.
     text->set_enabled(false);

@@ -51,6 +51,11 @@ void UseIcon::ShowUseImage() {
     }
 
     auto* image = rect->object().get_component<nw::Image>();
+    if (!image) {  // CreateImage adds it; only a hook that removed it at once leaves none
+        nw::log::errorf("ERROR: UseIcon on '{}': the icon lost its image; nothing is shown", object().name());
+        scene().destroy(*root);
+        return;
+    }
     // Hidden for the rest of this frame; image_enable shows it once it is laid out.
     image->set_enabled(false);
     image->sprite = use_image;
