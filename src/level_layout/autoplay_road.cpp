@@ -86,11 +86,12 @@ bool AutoplayRoad::in_scene(const std::string& name) const { return engine_.acti
 
 bool AutoplayRoad::tap(const std::string& label, const std::string& why) {
     UiService* ui = engine_.service<UiService>();
-    if (!ui || !run_until([&] { return showing(label); }, 5)) {
+    const auto* shown = ui && run_until([&] { return showing(label); }, 5) ? ui->picture().find_text(label) : nullptr;
+    if (!shown) {
         problem_ = fmt::format("no '{}' on the screen of '{}' to {}", label, engine_.active_scene_name(), why);
         return false;
     }
-    ui->tap(ui->picture().find_text(label)->rect.center());
+    ui->tap(shown->rect.center());
     for (int i = 0; i < 3; ++i) frame();
     return true;
 }

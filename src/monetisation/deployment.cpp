@@ -23,10 +23,11 @@ std::optional<Deployment> Deployment::load(EngineContext& engine) {
 
 std::string encode_query_value(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);  // the byte, for the ranges and %XX
         const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                                 c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) out += static_cast<char>(c);
+        if (unreserved) out += ch;
         else out += fmt::format("%{:02X}", c);
     }
     return out;
