@@ -23,6 +23,7 @@
 #include "level_layout/level_generator.h"
 #include "level_layout/level_planner.h"
 #include "platform/core/log.h"
+#include "platform/core/read_stream.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/font_face.h"
 
@@ -60,7 +61,7 @@ public:
         for (int i = 0; i < w * h; ++i) std::copy(background.begin(), background.end(), px_.begin() + i * 3);
         const std::string& file = FontFace::builtin().file();
         std::ifstream in(file, std::ios::binary);
-        font_data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read_rest(in, font_data_);
         has_font_ = !font_data_.empty() &&
                     stbtt_InitFont(&font_, reinterpret_cast<const unsigned char*>(font_data_.data()), 0) != 0;
     }
@@ -70,7 +71,7 @@ public:
     void blend(int x, int y, Rgb c, float a = 1) {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
         unsigned char* p = &px_[static_cast<size_t>((y * w_ + x) * 3)];
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>(std::lround(p[i] * (1 - a) + c[i] * a));
+        for (size_t i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>(std::lround(p[i] * (1 - a) + c[i] * a));
     }
     void rect(int x, int y, int w, int h, Rgb c, float a = 1) {
         for (int j = y; j < y + h; ++j)
@@ -95,7 +96,8 @@ public:
         if (!has_font_) return;
         const float scale = stbtt_ScaleForPixelHeight(&font_, size);
         float pen = static_cast<float>(x);
-        for (unsigned char ch : s) {
+        for (const char byte : s) {
+            const auto ch = static_cast<unsigned char>(byte);
             int advance = 0, lsb = 0, x0, y0, x1, y1;
             stbtt_GetCodepointHMetrics(&font_, ch, &advance, &lsb);
             stbtt_GetCodepointBitmapBox(&font_, ch, scale, scale, &x0, &y0, &x1, &y1);
@@ -194,7 +196,8 @@ int draw_map(const game::LevelLayout& L, const std::vector<Vec3>& route, const s
                 break;
             case PieceKind::Pad: {
                 const Cell d = game::pad_wall_direction(L, cell).value_or(Cell{0, -1});
-                pic.rect(static_cast<int>(x + d.col * (half - 3) - 4), static_cast<int>(y + d.row * (half - 3) - 4), 8, 8, pad_rgb);
+                pic.rect(static_cast<int>(x + static_cast<float>(d.col) * (half - 3) - 4),
+                         static_cast<int>(y + static_cast<float>(d.row) * (half - 3) - 4), 8, 8, pad_rgb);
                 add_legend(pad_rgb, "PIN pad on the wall");
                 break;
             }
