@@ -38,8 +38,8 @@ std::string read_all(const fs::path& path) {
 // on a library.
 std::string fnv1a(const std::string& bytes) {
     std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     return fmt::format("{:016x}", h);

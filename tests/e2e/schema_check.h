@@ -41,7 +41,7 @@ private:
         if (type == "null") return v.is_null();
         if (type == "number") return v.is_number();
         if (type == "integer")
-            return v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<long long>(v.get<double>()));
+            return v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())));
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 
 #include "environment/bg_music_handler.h"
 #include "environment/graphics_level.h"
@@ -42,9 +43,9 @@ struct QualityPanel {
 
     QualityPanel() {
         canvas->add_component<nw::Canvas>();
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             nw::SceneObject* o = scene.create_object("quality_" + std::to_string(i), canvas);
-            nw::RectTransform::of(*o).anchored_position = {static_cast<float>(i * 120 - 120), 0};
+            nw::RectTransform::of(*o).anchored_position = {static_cast<float>(i) * 120 - 120, 0};
             images[i] = o->add_component<nw::Image>();
             images[i]->color = own_colors[i];
             auto* button = o->add_component<nw::Button>();
@@ -53,13 +54,13 @@ struct QualityPanel {
             EXPECT_TRUE(button->OnClick.add_binding(*levels[i], "OnClick"));
         }
     }
-    void click(int i) { engine.service<nw::UiService>()->click(images[i]->object()); }
+    void click(int i) { engine.service<nw::UiService>()->click(images[static_cast<std::size_t>(i)]->object()); }
     void frame() { engine.run_frame(1.0 / 60); }
     // Which button shows grey, or -1.
     int grey_button() const {
         int found = -1;
-        for (int i = 0; i < 3; ++i) {
-            if (images[i]->color == grey) found = i;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (images[i]->color == grey) found = static_cast<int>(i);
             else EXPECT_EQ(images[i]->color, own_colors[i]) << "button " << i << " shows its own colour";
         }
         return found;

@@ -61,8 +61,8 @@ TEST_F(LevelCommands, MapWritesAPictureOfTheLevelWiderThanItsGrid) {
     ASSERT_GT(data.size(), 24u);
     EXPECT_EQ(data.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     // IHDR: the width, big-endian, at byte 16; the records level is 13 cells of 22 pixels wide.
-    const unsigned width = (unsigned char)data[16] << 24 | (unsigned char)data[17] << 16 | (unsigned char)data[18] << 8 |
-                           (unsigned char)data[19];
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(data[at])); };
+    const unsigned width = byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19);
     EXPECT_GT(width, 13u * 22u);
 }
 

@@ -221,7 +221,7 @@ struct CodeFacade {
     void count_rewards() {
         auto counts = std::make_shared<std::vector<int>>(6, 0);
         for (int type = 1; type <= 5; ++type)
-            AdsManager::notification_of(type)->subscribe(*listener, [counts, type] { ++(*counts)[type]; });
+            AdsManager::notification_of(type)->subscribe(*listener, [counts, type] { ++(*counts)[static_cast<std::size_t>(type)]; });
         counts_ = counts;
     }
     std::vector<int> rewards() const { return std::vector<int>(counts_->begin() + 1, counts_->end()); }

@@ -70,8 +70,9 @@ TEST(AudioClipFile, AWavFileReadsBackWithItsLength) {
     const int rate = 22050, frames = 11025;
     std::vector<float> written(frames * 2);
     for (int i = 0; i < frames; ++i) {
-        written[2 * i] = static_cast<float>(i) / frames - 0.5f;
-        written[2 * i + 1] = -written[2 * i];
+        const auto at = static_cast<std::size_t>(2 * i);
+        written[at] = static_cast<float>(i) / frames - 0.5f;
+        written[at + 1] = -written[at];
     }
     write_wav(content.dir / "sounds/knock.wav", rate, 2, 16, written);
     content.asset("knock", R"({"file": "sounds/knock.wav"})");
@@ -146,7 +147,7 @@ TEST(AudioClipTone, LengthPeakAndFades) {
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(capture.count(LogLevel::Error), 0);
         EXPECT_EQ(clip->channels(), 1);
-        EXPECT_EQ(clip->frame_count(), static_cast<size_t>(std::lround(c.seconds * clip->sample_rate())));
+        EXPECT_EQ(clip->frame_count(), static_cast<size_t>(std::lround(c.seconds * static_cast<float>(clip->sample_rate()))));
         EXPECT_NEAR(clip->length(), c.seconds, 1e-6f);
         EXPECT_LE(peak_of(*clip), c.volume + 1e-6f);
         EXPECT_GE(peak_of(*clip), c.volume * 0.99f) << "full volume between the fades";
