@@ -58,7 +58,7 @@ void BM_WindowFrame(benchmark::State& state, const char* scene_name, const char*
     const auto profile = nw::frontend::quality_profile(quality);
     auto frame = [&] {
         engine.run_frame(1.0 / 60);
-        build_scene_view(engine.scene(), engine.service<nw::RenderWorld>()->settings(), static_cast<float>(w) / h, profile, view);
+        build_scene_view(engine.scene(), engine.service<nw::RenderWorld>()->settings(), static_cast<float>(w) / static_cast<float>(h), profile, view);
         renderer.draw(view, w, h, profile, 1);
         ui.draw(engine.service<nw::UiService>()->picture(), engine.scene(), view, w, h, {});
         glFinish();
