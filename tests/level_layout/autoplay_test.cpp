@@ -284,7 +284,8 @@ TEST_F(ShippedLevels, TheModesDifferInLightFogMusicAndWalls) {
 TEST_F(ShippedLevels, EveryPerLanguageTextOfTheLevelsIsInBothLanguages) {
     const size_t languages = nw::game::language_names().size();
     ASSERT_GE(languages, 2u);
-    for (const auto& [scene, levels] : layouts) {
+    for (const auto& entry : layouts) {
+        const std::string& scene = entry.first;  // a plain name, so the lambda below can take it
         nw::Engine engine(config(1));
         ASSERT_TRUE(engine.start_scene(scene));
         int texts = 0;

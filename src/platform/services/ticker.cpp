@@ -34,10 +34,8 @@ Routine Ticker::run() {
     // A zero or negative interval would tick every frame forever; wait at least a frame.
     const double wait = interval > 0 ? interval : 0;
     while (count <= 0 || ticks < count) {
-        if (real_time)
-            co_await wait_real_seconds(wait);
-        else
-            co_await wait_seconds(wait);
+        // One suspension point for both clocks (clang 14 crashes splitting two here).
+        co_await (real_time ? wait_real_seconds(wait) : wait_seconds(wait));
         ++ticks;
         if (log_ticks) log::infof("{}: tick {}", object().name(), ticks);
         OnTick.invoke();

@@ -291,7 +291,7 @@ TEST_F(NavScene, AgentsGivenAWayBeforeTheBakeSetOffAfterIt) {
     EXPECT_TRUE(agent->set_destination({8, 0, -5})) << "kept for the mesh to come";
     EXPECT_FALSE(agent->on_mesh());
     frames(10);
-    EXPECT_EQ(agent->transform().position(), Vec3(-8, 0, -5));
+    EXPECT_EQ(agent->transform().position(), (Vec3{-8, 0, -5}));
 
     bake();
     EXPECT_TRUE(agent->on_mesh());
@@ -320,7 +320,7 @@ TEST_F(NavScene, ASceneWithoutWalkableGroundWarnsOncePerAgent) {
     EXPECT_EQ(capture.count(LogLevel::Warning), 2);
     EXPECT_EQ(capture.count(LogLevel::Error), 0) << "a scene without ground is no error";
     EXPECT_TRUE(world.mesh().empty());
-    EXPECT_EQ(early->transform().position(), Vec3(0, 0, 0));
+    EXPECT_EQ(early->transform().position(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(NavScene, TheScenesSettingsShapeTheBake) {
