@@ -18,6 +18,8 @@
 
 #include <fmt/format.h>
 
+#include "run_hash.h"
+
 #include "platform/store/settings_store.h"
 #include "sim_run.h"
 
@@ -32,15 +34,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// 64-bit FNV-1a, as the Archive golden run hashes.
-std::string fnv1a(const std::string& bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return fmt::format("{:016x}", h);
-}
 
 class AutoplayRoad : public ::testing::Test {
 protected:

@@ -21,6 +21,8 @@
 
 #include <fmt/format.h>
 
+#include "run_hash.h"
+
 extern char** environ;
 
 namespace {
@@ -34,16 +36,6 @@ std::string read_all(const fs::path& path) {
     return s.str();
 }
 
-// 64-bit FNV-1a: enough to tell runs apart, and written out here so the figure never depends
-// on a library.
-std::string fnv1a(const std::string& bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return fmt::format("{:016x}", h);
-}
 
 // Runs the command with stdout and stderr going to files; returns the exit code.
 int run(std::vector<std::string> args, const fs::path& out, const fs::path& err) {
