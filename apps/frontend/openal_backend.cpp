@@ -31,11 +31,17 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open(std::string& error) {
         error = "no sound device could be opened";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    return with_context(device, nullptr, "the sound device refused a context", error);
+}
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::with_context(void* device_handle, const int* attributes,
+                                                           const char* refused, std::string& error) {
+    auto* device = static_cast<ALCdevice*>(device_handle);
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        error = "the sound device refused a context";
+        error = refused;
         return nullptr;
     }
     std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
@@ -59,19 +65,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open_loopback(int sample_rate, std
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY, sample_rate, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    if (!context || !alcMakeContextCurrent(context)) {
-        if (context) alcDestroyContext(context);
-        alcCloseDevice(device);
-        error = "the OpenAL loopback device refused a context";
-        return nullptr;
-    }
-    std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
-    b->device_ = device;
-    b->context_ = context;
+    auto b = with_context(device, attributes, "the OpenAL loopback device refused a context", error);
+    if (!b) return nullptr;
     b->loopback_ = true;
     b->render_samples_ = reinterpret_cast<void (*)(void*, void*, int)>(render);
-    alDistanceModel(AL_NONE);
     return b;
 }
 

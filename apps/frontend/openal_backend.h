@@ -48,6 +48,10 @@ public:
 
 private:
     OpenAlBackend() = default;
+    // A backend on `device` with a current context made with `attributes`; on failure the
+    // device is closed and `error` says `refused`.
+    static std::unique_ptr<OpenAlBackend> with_context(void* device, const int* attributes, const char* refused,
+                                                       std::string& error);
     struct Voice {
         unsigned source = 0;
         bool paused = false;
