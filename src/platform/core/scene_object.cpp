@@ -1,6 +1,7 @@
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/callback_guard.h"
 #include "platform/core/engine_context.h"
@@ -8,6 +9,10 @@
 #include "platform/core/scene.h"
 
 namespace nw {
+
+namespace {
+std::atomic<std::uint64_t> layer_change_count{0};
+}  // namespace
 
 void SceneObject::describe(Describe<SceneObject>& d) {
     d.op("SetActive", &SceneObject::set_active);
@@ -22,8 +27,12 @@ void SceneObject::set_layer(int layer) {
         log::errorf("Layer {} of object '{}' is outside 0..31; kept {}", layer, name_, layer_);
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    layer_change_count.fetch_add(1, std::memory_order_relaxed);
 }
+
+std::uint64_t SceneObject::layer_changes() { return layer_change_count.load(std::memory_order_relaxed); }
 
 bool SceneObject::active_in_hierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)

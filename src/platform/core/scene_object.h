@@ -2,6 +2,7 @@
 // SceneObject: a named node of a scene with tag, layer, active flag, parent and ordered
 // children, a transform and its components in order.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ public:
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void set_layer(int layer);
+    // How many layer changes there have been, of any object in any scene: what a cache keyed by
+    // layers compares to know it must look again.
+    static std::uint64_t layer_changes();
 
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const;

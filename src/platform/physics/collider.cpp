@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_overlap.h"
 
 namespace nw {
 
@@ -40,21 +41,7 @@ RigidBody* Collider::attached_body() const {
 
 Bounds Collider::bounds() const {
     const Transform& t = transform();
-    const Vec3 at = t.transform_point(center);
-    const Quat turn = t.rotation();
-    const ColliderShape s = shape(t.lossy_scale());
-    Vec3 half;
-    switch (s.kind) {
-        case ShapeKind::Box: half = s.half_extents; break;
-        case ShapeKind::Sphere: half = {s.radius, s.radius, s.radius}; break;
-        case ShapeKind::Capsule:
-            half = {s.radius, s.radius, s.radius};
-            (s.axis == 0 ? half.x : s.axis == 2 ? half.z : half.y) = s.height * 0.5f;
-            break;
-    }
-    // The box around the turned box: each local axis adds its absolute world extent.
-    const Vec3 extent = abs(turn * Vec3{half.x, 0, 0}) + abs(turn * Vec3{0, half.y, 0}) + abs(turn * Vec3{0, 0, half.z});
-    return {at - extent, at + extent};
+    return placed_bounds({shape(t.lossy_scale()), t.transform_point(center), t.rotation()});
 }
 
 void Collider::on_enable() {

@@ -16,16 +16,16 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_overlap.h"
 #include "platform/physics/shape_raycast.h"
+#include "platform/physics/trigger_index.h"
 
 namespace nw {
 
 namespace {
 
 // Broadphase groups: dynamic bodies meet everything solid; static and kinematic solids meet
-// only dynamic bodies; triggers meet nothing there (their overlaps are asked for after the step).
+// only dynamic bodies. Triggers are not in the library at all (see TriggerIndex).
 constexpr int group_dynamic = 1;
 constexpr int group_static = 2;
-constexpr int group_trigger = 4;
 
 btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -79,14 +79,17 @@ struct Entity {
 struct BodyRec;
 
 // One registered collider. Solid: its own static (or, once moved, kinematic) library body.
-// Child: a part of its rigid body's compound shape. Trigger: its own library object that
-// pushes nothing and only answers the overlap query after the step.
+// Child: a part of its rigid body's compound shape. Trigger: a volume in the trigger index,
+// never in the library.
 struct ShapeRec : Entity {
     Collider* collider = nullptr;
     std::uint64_t id = 0;
-    std::unique_ptr<btCollisionShape> shape;  // user pointer: this record
+    std::unique_ptr<btCollisionShape> shape;  // Solid and Child; user pointer: this record
     ColliderShape built;
-    std::unique_ptr<btCollisionObject> object;  // Solid and Trigger
+    bool built_once = false;
+    std::unique_ptr<btCollisionObject> object;  // Solid
+    std::uint32_t slot = 0;                     // Trigger: its place in the trigger index
+    size_t list_pos = 0;                        // its place in the backend's list
     BodyRec* body = nullptr;  // Child: the body holding it; Trigger: the body it rides on
     bool placed = false;
     bool kinematic = false;
@@ -121,6 +124,7 @@ std::uint64_t chain_stamp(const Transform& t) {
 // One registered rigid body with the solid colliders attached to it.
 struct BodyRec : Entity {
     RigidBody* rb = nullptr;
+    size_t list_pos = 0;  // its place in the backend's list
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ShapeRec*> children;  // in compound order
@@ -194,19 +198,31 @@ struct PhysicsBackend::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity;
 
+    TriggerIndex<ShapeRec> triggers;
+
     std::unordered_map<const Collider*, std::unique_ptr<ShapeRec>> shapes;
-    std::vector<ShapeRec*> shape_list;
+    std::vector<ShapeRec*> shape_list;  // in registration order
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyRec>> bodies;
     std::vector<BodyRec*> body_list;
+    // Unregistering leaves a null in its list, swept out once before the next walk of it, so
+    // that tearing down a scene of n colliders costs n rather than n * n.
+    bool shape_holes = false;
+    bool body_holes = false;
+    // The layers that hold a solid collider (or more: one unregistered may still count), so a
+    // ray on other layers alone need not walk the library's trees. Looked at again after a
+    // solid was placed or any object's layer changed.
+    std::uint32_t solid_layers = 0;
+    std::uint64_t solid_layers_seen = 0;
+    bool solid_layers_stale = true;
     // Shapes replaced or unregistered while a body's compound may still point to them; freed
     // once the compounds have been rebuilt.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     std::uint64_t next_id = 1;
     bool topology_dirty = false;
-    // Static colliders and triggers enter the broadphase's tree one by one, which leaves it
+    // Static colliders enter the broadphase's tree one by one, which leaves it
     // deep and slow to search after a load; after a bulk of them the tree is rebuilt balanced
     // once they have settled into it (the broadphase moves them over during its next steps).
-    int placed_since_optimize = 0;
+    int placed_since_optimize = 0;  // static solids
     int optimize_in_steps = 0;
 
     explicit Impl(Vec3 g) : gravity(g) {
@@ -218,9 +234,33 @@ struct PhysicsBackend::Impl {
     }
 
     ~Impl() {
+        sweep_lists();
         for (ShapeRec* s : shape_list) unplace(*s);
         for (BodyRec* b : body_list)
             if (b->in_world) world.removeRigidBody(b->body.get());
+    }
+
+    std::uint32_t layers_with_solids() {
+        const std::uint64_t changes = SceneObject::layer_changes();
+        if (solid_layers_stale || changes != solid_layers_seen) {
+            solid_layers = 0;
+            for (const ShapeRec* s : shape_list)
+                if (s && s->placed && s->kind != Kind::Trigger) solid_layers |= LayerMask::of(s->collider->object().layer());
+            solid_layers_seen = changes;
+            solid_layers_stale = false;
+        }
+        return solid_layers;
+    }
+
+    void sweep_lists() {
+        if (shape_holes) sweep(shape_list);
+        if (body_holes) sweep(body_list);
+        shape_holes = body_holes = false;
+    }
+    template <class Rec>
+    static void sweep(std::vector<Rec*>& list) {
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->list_pos = i;
     }
 
     BodyRec* find(const RigidBody* rb) {
@@ -239,8 +279,12 @@ struct PhysicsBackend::Impl {
             s.pose_stale = true;
         }
         const ColliderShape want = s.collider->shape(s.seen_scale);
-        if (s.shape && same_shape(want, s.built)) return false;
+        // A trigger needs no library shape; place_trigger moves its volume in the index.
+        const bool library = s.kind != Kind::Trigger;
+        if (s.built_once && (s.shape || !library) && same_shape(want, s.built)) return false;
         s.built = want;
+        s.built_once = true;
+        if (!library) return true;
         std::unique_ptr<btCollisionShape> fresh = make_shape(want);
         fresh->setUserPointer(&s);
         if (s.object) {
@@ -267,31 +311,36 @@ struct PhysicsBackend::Impl {
         if (s.kind == Kind::Child) {
             s.body->children.push_back(&s);
             s.body->rebuild = true;
+            solid_layers_stale = true;
             return;
         }
-        ++placed_since_optimize;
         s.pose = or_origin(world_pose(*s.collider));
         s.pose_stale = false;
         s.seen_center = s.collider->center;
-        if (s.kind == Kind::Solid) {
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setWorldTransform(to_bt(s.pose));
-            body->setInterpolationWorldTransform(to_bt(s.pose));
-            body->setUserPointer(static_cast<Entity*>(&s));
-            s.object = std::move(body);
-            s.kinematic = false;
-            if (s.collider->driven_kinematically) make_kinematic(s);
-            world.addRigidBody(static_cast<btRigidBody*>(s.object.get()), group_static, group_dynamic);
-        } else {
-            s.object = std::make_unique<btCollisionObject>();
-            s.object->setCollisionShape(s.shape.get());
-            s.object->setWorldTransform(to_bt(s.pose));
-            s.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
-            s.object->setActivationState(ISLAND_SLEEPING);
-            s.object->setUserPointer(static_cast<Entity*>(&s));
-            world.addCollisionObject(s.object.get(), group_trigger, 0);
+        if (s.kind == Kind::Trigger) {
+            s.slot = triggers.add(&s, trigger_box(s));
+            return;
         }
+        ++placed_since_optimize;
+        solid_layers_stale = true;
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setWorldTransform(to_bt(s.pose));
+        body->setInterpolationWorldTransform(to_bt(s.pose));
+        body->setUserPointer(static_cast<Entity*>(&s));
+        s.object = std::move(body);
+        s.kinematic = false;
+        if (s.collider->driven_kinematically) make_kinematic(s);
+        world.addRigidBody(static_cast<btRigidBody*>(s.object.get()), group_static, group_dynamic);
+    }
+
+    // The box around a trigger's shape where it stands, as the index holds it: a millimetre
+    // more all round, so that rounding never drops a shape that only just touches (the box only
+    // picks the candidates that are then tested exactly).
+    static Bounds trigger_box(const ShapeRec& s) {
+        const Bounds b = placed_bounds({solid_form(s.built), s.pose.position, s.pose.rotation});
+        constexpr Vec3 pad{1e-3f, 1e-3f, 1e-3f};
+        return {b.min - pad, b.max + pad};
     }
 
     void unplace(ShapeRec& s) {
@@ -305,6 +354,10 @@ struct PhysicsBackend::Impl {
             }
             return;
         }
+        if (s.kind == Kind::Trigger) {
+            triggers.remove(s.slot);
+            return;
+        }
         if (s.object) world.removeCollisionObject(s.object.get());
         s.object.reset();
     }
@@ -312,6 +365,7 @@ struct PhysicsBackend::Impl {
     // Keeps the whole arrangement in step with the scene: which colliders are triggers, which
     // belong to which body. Runs after registrations changed.
     void ensure_topology() {
+        sweep_lists();
         if (!topology_dirty) return;
         topology_dirty = false;
         for (ShapeRec* s : shape_list) {
@@ -545,13 +599,15 @@ struct PhysicsBackend::Impl {
     }
 
     void place_trigger(ShapeRec& s) {
-        refresh_shape(s);
-        if (!pose_may_have_changed(s)) return;
-        const Pose pose = world_pose(*s.collider);
-        if (pose == s.pose || !finite(pose)) return;
-        s.object->setWorldTransform(to_bt(pose));
-        world.updateSingleAabb(s.object.get());
-        s.pose = pose;
+        bool changed = refresh_shape(s);
+        if (pose_may_have_changed(s)) {
+            const Pose pose = world_pose(*s.collider);
+            if (!(pose == s.pose) && finite(pose)) {
+                s.pose = pose;
+                changed = true;
+            }
+        }
+        if (changed) triggers.move(s.slot, trigger_box(s));
     }
 
     // [SECTION] the trigger overlap query
@@ -562,28 +618,26 @@ struct PhysicsBackend::Impl {
         PlacedShape placed;
     };
 
-    // The parts of a library object: a body's colliders, placed by the body, or the one shape.
-    static void parts_of(const btCollisionObject* o, std::vector<Part>& out) {
+    static Part part_of(ShapeRec& s) { return {&s, {s.built, s.pose.position, s.pose.rotation}}; }
+
+    // The parts of a record: a body's colliders, placed by the body, or the one shape.
+    static void parts_of(const Entity* e, std::vector<Part>& out) {
         out.clear();
-        const Entity* e = entity_of(o);
         if (!e) return;
         if (e->kind != Kind::Body) {
-            auto* s = const_cast<ShapeRec*>(static_cast<const ShapeRec*>(e));
-            out.push_back({s, {s->built, s->pose.position, s->pose.rotation}});
+            out.push_back(part_of(*const_cast<ShapeRec*>(static_cast<const ShapeRec*>(e))));
             return;
         }
-        const btTransform& t = o->getWorldTransform();
+        const btTransform& t = static_cast<const BodyRec*>(e)->body->getWorldTransform();
         const Vec3 at = from_bt(t.getOrigin());
         const Quat turn = from_bt(t.getRotation()).normalized();
         for (ShapeRec* c : static_cast<const BodyRec*>(e)->children)
             out.push_back({c, {c->built, at + turn * c->pose.position, (turn * c->pose.rotation).normalized()}});
     }
 
-    // Whether the library object `other` can pair with the query object at all.
-    static bool may_pair(const btCollisionObject* self, const BodyRec* self_body, bool triggers_only,
-                         const btCollisionObject* other) {
-        const Entity* e = entity_of(other);
-        if (!e || other == self) return false;
+    // Whether the record `e` can pair with the query side `self` at all.
+    static bool may_pair(const Entity* self, const BodyRec* self_body, bool triggers_only, const Entity* e) {
+        if (!e || e == self) return false;
         if (e->kind == Kind::Body) return !triggers_only && e != self_body;
         if (triggers_only && e->kind != Kind::Trigger) return false;
         return !self_body || static_cast<const ShapeRec*>(e)->body != self_body;
@@ -603,26 +657,35 @@ struct PhysicsBackend::Impl {
         out.push_back({a->collider, b->collider, a->id, b->id});
     }
 
-    // Overlaps of one query object (a body, a collider driven by code, or a trigger riding on a
-    // body) with the triggers around it, or, for a riding trigger, with everything around it.
-    // The broadphase's tree gives the candidates; the shapes are tested exactly.
-    void overlaps_of(const btCollisionObject* self, const BodyRec* self_body, bool triggers_only,
+    // The box around a library object as it stands.
+    static Bounds library_box(const btCollisionObject& o) {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        return {from_bt(lo), from_bt(hi)};
+    }
+
+    // Overlaps of one query side `self` (a body, a collider driven by code, or a trigger riding
+    // on a body) around `box` with the triggers, or, for a riding trigger, with everything. The
+    // trigger index (and for everything, the broadphase's tree) gives the candidates; the shapes
+    // are tested exactly.
+    void overlaps_of(const Entity* self, const Bounds& box, const BodyRec* self_body, bool triggers_only,
                      std::vector<TriggerOverlap>& out) {
         struct Candidates : btBroadphaseAabbCallback {
-            std::vector<const btCollisionObject*>& found;
-            explicit Candidates(std::vector<const btCollisionObject*>& f) : found(f) {}
+            std::vector<const Entity*>& found;
+            explicit Candidates(std::vector<const Entity*>& f) : found(f) {}
             bool process(const btBroadphaseProxy* proxy) override {
-                found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                found.push_back(entity_of(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
                 return true;
             }
         };
-        btVector3 lo, hi;
-        self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
         candidates.clear();
-        Candidates collect(candidates);
-        broadphase.aabbTest(lo, hi, collect);
+        triggers.query(box, [&](ShapeRec* t) { candidates.push_back(t); });
+        if (!triggers_only) {
+            Candidates collect(candidates);
+            broadphase.aabbTest(to_bt(box.min), to_bt(box.max), collect);
+        }
         bool mine_ready = false;
-        for (const btCollisionObject* other : candidates) {
+        for (const Entity* other : candidates) {
             if (!may_pair(self, self_body, triggers_only, other)) continue;
             if (!mine_ready) {
                 parts_of(self, mine);
@@ -635,7 +698,7 @@ struct PhysicsBackend::Impl {
     }
 
     // Scratch lists of the overlap query, kept so a step allocates nothing.
-    std::vector<const btCollisionObject*> candidates;
+    std::vector<const Entity*> candidates;
     std::vector<Part> mine;
     std::vector<Part> theirs;
     std::vector<Part> ray_parts;
@@ -700,6 +763,7 @@ void PhysicsBackend::add_collider(Collider& collider) {
     slot->kind = Kind::Solid;
     slot->collider = &collider;
     slot->id = impl_->next_id++;
+    slot->list_pos = impl_->shape_list.size();
     impl_->shape_list.push_back(slot.get());
     impl_->topology_dirty = true;
 }
@@ -709,7 +773,8 @@ void PhysicsBackend::remove_collider(Collider& collider) {
     if (it == impl_->shapes.end()) return;
     impl_->unplace(*it->second);
     if (it->second->shape) impl_->retired.push_back(std::move(it->second->shape));
-    std::erase(impl_->shape_list, it->second.get());
+    impl_->shape_list[it->second->list_pos] = nullptr;
+    impl_->shape_holes = true;
     impl_->shapes.erase(it);
 }
 
@@ -718,7 +783,8 @@ bool PhysicsBackend::has_collider(const Collider& collider) const { return impl_
 std::vector<Collider*> PhysicsBackend::colliders() const {
     std::vector<Collider*> out;
     out.reserve(impl_->shape_list.size());
-    for (ShapeRec* s : impl_->shape_list) out.push_back(s->collider);
+    for (ShapeRec* s : impl_->shape_list)
+        if (s) out.push_back(s->collider);
     return out;
 }
 
@@ -728,6 +794,7 @@ void PhysicsBackend::add_body(RigidBody& body) {
     slot = std::make_unique<BodyRec>();
     slot->kind = Kind::Body;
     slot->rb = &body;
+    slot->list_pos = impl_->body_list.size();
     impl_->body_list.push_back(slot.get());
     impl_->topology_dirty = true;
 }
@@ -739,11 +806,12 @@ void PhysicsBackend::remove_body(RigidBody& body) {
     if (b->in_world) impl_->world.removeRigidBody(b->body.get());
     // Its colliders become static (or join another body) at the next look at the arrangement.
     for (ShapeRec* s : impl_->shape_list)
-        if (s->body == b) {
+        if (s && s->body == b) {
             if (s->kind == Kind::Child) s->placed = false;
             s->body = nullptr;
         }
-    std::erase(impl_->body_list, b);
+    impl_->body_list[b->list_pos] = nullptr;
+    impl_->body_holes = true;
     impl_->bodies.erase(it);
     impl_->topology_dirty = true;
 }
@@ -752,12 +820,14 @@ bool PhysicsBackend::has_body(const RigidBody& body) const { return impl_->bodie
 
 std::vector<RigidBody*> PhysicsBackend::bodies() const {
     std::vector<RigidBody*> out;
-    for (BodyRec* b : impl_->body_list) out.push_back(b->rb);
+    for (BodyRec* b : impl_->body_list)
+        if (b) out.push_back(b->rb);
     return out;
 }
 
 void PhysicsBackend::step(float dt) {
     Impl& m = *impl_;
+    m.sweep_lists();
     for (ShapeRec* s : m.shape_list)
         if ((s->kind == Kind::Trigger) != s->collider->is_trigger) m.topology_dirty = true;
     m.ensure_topology();
@@ -779,6 +849,7 @@ void PhysicsBackend::step(float dt) {
         if (s->kind == Kind::Trigger) m.place_trigger(*s);
     // Moved bodies' boxes as they are after the step, for the overlap query and rays.
     m.world.updateAabbs();
+    m.triggers.end_step();
     m.retired.clear();
 }
 
@@ -790,14 +861,16 @@ void PhysicsBackend::trigger_overlaps(std::vector<TriggerOverlap>& out) {
     // triggers are only ever found by what comes to them.
     for (BodyRec* b : m.body_list) {
         if (!b->in_world || b->children.empty()) continue;
-        m.overlaps_of(b->body.get(), b, true, out);
+        // The box the step left in the broadphase (a little wider than the shapes: it only
+        // picks candidates).
+        const btBroadphaseProxy& proxy = *b->body->getBroadphaseHandle();
+        m.overlaps_of(b, {from_bt(proxy.m_aabbMin), from_bt(proxy.m_aabbMax)}, b, true, out);
     }
     for (ShapeRec* s : m.shape_list) {
-        if (!s->object) continue;
-        if (s->kind == Kind::Solid && s->collider->driven_kinematically)
-            m.overlaps_of(s->object.get(), nullptr, true, out);
-        else if (s->kind == Kind::Trigger && moves_as_body(*s))
-            m.overlaps_of(s->object.get(), s->body, false, out);
+        if (s->kind == Kind::Solid && s->object && s->collider->driven_kinematically)
+            m.overlaps_of(s, Impl::library_box(*s->object), nullptr, true, out);
+        else if (s->kind == Kind::Trigger && s->placed && moves_as_body(*s))
+            m.overlaps_of(s, Impl::trigger_box(*s), s->body, false, out);
     }
     auto key = [](const TriggerOverlap& o) { return std::pair{o.trigger_id, o.other_id}; };
     std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
@@ -859,54 +932,59 @@ bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, st
                              bool hit_triggers, RaycastHit& hit) {
     Impl& m = *impl_;
     m.ensure_topology();
-    // The broadphase's tree gives the colliders whose boxes the ray crosses; each shape is
-    // then cast against exactly, and the nearest hit wins.
+    // The broadphase's tree gives the solids whose boxes the ray crosses, the trigger index the
+    // triggers; each shape is then cast against exactly, and the nearest hit wins (of two at
+    // the same distance, the one registered first).
     struct Ray : btBroadphaseRayCallback {
         Vec3 origin, direction;
         float max_distance;
         std::uint32_t mask;
-        bool hit_triggers;
         std::vector<Impl::Part>& parts;
         ShapeRec* best = nullptr;
         ShapeHit best_hit;
-        Ray(Vec3 o, Vec3 d, float m, std::uint32_t k, bool t, std::vector<Impl::Part>& p)
-            : origin(o), direction(d), max_distance(m), mask(k), hit_triggers(t), parts(p) {}
+        Ray(Vec3 o, Vec3 d, float m, std::uint32_t k, std::vector<Impl::Part>& p)
+            : origin(o), direction(d), max_distance(m), mask(k), parts(p) {}
 
-        bool accepts(const ShapeRec& s) const {
-            return present(s) && layer_in(mask, s) && (hit_triggers || s.kind != Kind::Trigger);
+        float reach() const { return best ? best_hit.distance : max_distance; }
+        bool accepts(const ShapeRec& s) const { return present(s) && layer_in(mask, s); }
+        void consider(const Impl::Part& p) {
+            if (!accepts(*p.rec)) return;
+            ShapeHit h;
+            if (!raycast_shape(p.placed, origin, direction, reach(), h)) return;
+            if (best && (h.distance > best_hit.distance || (h.distance == best_hit.distance && p.rec->id > best->id)))
+                return;
+            best = p.rec;
+            best_hit = h;
         }
         // Whether anything of the library object can be hit, before its parts are placed.
-        bool any_accepted(const btCollisionObject* o) const {
-            const Entity* e = entity_of(o);
+        bool any_accepted(const Entity* e) const {
             if (!e) return false;
             if (e->kind != Kind::Body) return accepts(*static_cast<const ShapeRec*>(e));
             const auto& children = static_cast<const BodyRec*>(e)->children;
             return std::any_of(children.begin(), children.end(), [&](const ShapeRec* c) { return accepts(*c); });
         }
         bool process(const btBroadphaseProxy* proxy) override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (!any_accepted(object)) return true;
-            Impl::parts_of(object, parts);
-            for (const Impl::Part& p : parts) {
-                if (!accepts(*p.rec)) continue;
-                const float reach = best ? best_hit.distance : max_distance;
-                ShapeHit h;
-                if (raycast_shape(p.placed, origin, direction, reach, h) && (!best || h.distance < best_hit.distance)) {
-                    best = p.rec;
-                    best_hit = h;
-                }
-            }
+            const Entity* e = entity_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!any_accepted(e)) return true;
+            Impl::parts_of(e, parts);
+            for (const Impl::Part& p : parts) consider(p);
             return true;
         }
     };
-    Ray ray(origin, direction, max_distance, layer_mask, hit_triggers, m.ray_parts);
+    Ray ray(origin, direction, max_distance, layer_mask, m.ray_parts);
     const btVector3 dir = to_bt(direction);
     for (int i = 0; i < 3; ++i) {
         ray.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
         ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
     }
     ray.m_lambda_max = max_distance;
-    m.broadphase.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), ray);
+    if ((layer_mask & m.layers_with_solids()) != 0)
+        m.broadphase.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), ray);
+    if (hit_triggers)
+        m.triggers.raycast(origin, direction, ray.reach(), [&](ShapeRec* t, float) {
+            ray.consider(Impl::part_of(*t));
+            return ray.reach();
+        });
     if (!ray.best) return false;
     hit.collider = ray.best->collider;
     hit.object = &hit.collider->object();
@@ -918,19 +996,27 @@ bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, st
 
 int PhysicsBackend::broadphase_depth() const {
     const btDbvtBroadphase& b = impl_->broadphase;
-    return std::max(btDbvt::maxdepth(b.m_sets[0].m_root), btDbvt::maxdepth(b.m_sets[1].m_root));
+    return std::max({btDbvt::maxdepth(b.m_sets[0].m_root), btDbvt::maxdepth(b.m_sets[1].m_root), impl_->triggers.depth()});
 }
 
 void PhysicsBackend::overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask, std::vector<Collider*>& out) {
     Impl& m = *impl_;
     m.ensure_topology();
-    btSphereShape sphere(std::max(radius, 0.0001f));
+    const float r = std::max(radius, 0.0001f);
+    btSphereShape sphere(r);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
     std::vector<ShapeRec*> found;
     SphereQuery query(&probe, layer_mask, found);
     m.world.contactTest(&probe, query);
+    ColliderShape ball;
+    ball.kind = ShapeKind::Sphere;
+    ball.radius = r;
+    const PlacedShape placed{ball, center, Quat::identity()};
+    m.triggers.query(placed_bounds(placed), [&](ShapeRec* t) {
+        if (present(*t) && layer_in(layer_mask, *t) && shapes_overlap(placed, Impl::part_of(*t).placed)) found.push_back(t);
+    });
     std::sort(found.begin(), found.end(), [](const ShapeRec* a, const ShapeRec* b) { return a->id < b->id; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
     for (ShapeRec* s : found) out.push_back(s->collider);

@@ -1,9 +1,10 @@
 #pragma once
 // PhysicsBackend: the scene's colliders and rigid bodies mirrored into the physics library.
-// It keeps one library object per static collider, trigger and rigid body (a body holds the
-// solid colliders attached to it), follows moved transforms, steps, writes dynamic bodies back
-// to their transforms, and answers overlap, contact and ray queries in the engine's own types.
-// Only its .cpp file sees the library. The physics world owns it; nothing else uses it.
+// It keeps one library object per static solid collider and rigid body (a body holds the solid
+// colliders attached to it) and the triggers in an index of its own beside the library, follows
+// moved transforms, steps, writes dynamic bodies back to their transforms, and answers overlap,
+// contact and ray queries in the engine's own types. Only its .cpp file sees the library. The
+// physics world owns it; nothing else uses it.
 
 #include <cstdint>
 #include <memory>

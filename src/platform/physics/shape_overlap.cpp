@@ -10,6 +10,8 @@ namespace {
 
 constexpr float thinnest = 0.0005f;
 
+Vec3 abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
 // A sphere or a capsule: every point within `radius` of the segment from `a` to `b`.
 struct Rounded {
     Vec3 a;
@@ -187,6 +189,23 @@ bool shapes_overlap(const PlacedShape& a_in, const PlacedShape& b_in) {
     if (a_box) return rounded_box_overlap(rounded_of(b), a);
     if (b_box) return rounded_box_overlap(rounded_of(a), b);
     return rounded_overlap(rounded_of(a), rounded_of(b));
+}
+
+Bounds placed_bounds(const PlacedShape& placed) {
+    const ColliderShape& s = placed.shape;
+    Vec3 half;
+    switch (s.kind) {
+        case ShapeKind::Box: half = s.half_extents; break;
+        case ShapeKind::Sphere: half = {s.radius, s.radius, s.radius}; break;
+        case ShapeKind::Capsule:
+            half = {s.radius, s.radius, s.radius};
+            (s.axis == 0 ? half.x : s.axis == 2 ? half.z : half.y) = s.height * 0.5f;
+            break;
+    }
+    // The box around the turned box: each local axis adds its absolute world extent.
+    const Quat turn = placed.rotation;
+    const Vec3 extent = abs(turn * Vec3{half.x, 0, 0}) + abs(turn * Vec3{0, half.y, 0}) + abs(turn * Vec3{0, 0, half.z});
+    return {placed.position - extent, placed.position + extent};
 }
 
 }  // namespace nw

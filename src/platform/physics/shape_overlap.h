@@ -22,4 +22,7 @@ ColliderShape solid_form(const ColliderShape& shape);
 // Both shapes are taken as solid_form gives them.
 bool shapes_overlap(const PlacedShape& a, const PlacedShape& b);
 
+// The world-space box around the shape as it is given (a capsule's around its end-to-end box).
+Bounds placed_bounds(const PlacedShape& placed);
+
 }  // namespace nw

@@ -71,6 +71,20 @@ INSTANTIATE_TEST_SUITE_P(Physics, RayLayers,
                                            MaskCase{"no_layer", LayerMask::none, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST_F(PhysicsQueries, AnObjectMovedToAnotherLayerIsFoundThereByTheNextRay) {
+    SceneObject* wall = target("wall", 2);
+    SceneObject* ball = &body("ball", {0, 0, 4})->object();
+    RaycastHit hit;
+    ASSERT_FALSE(cast(10, hit, LayerMask::of(6)));  // nothing solid there yet
+    wall->set_layer(6);
+    ASSERT_TRUE(cast(10, hit, LayerMask::of(6)));
+    EXPECT_EQ(hit.object, wall);
+    wall->set_layer(0);
+    ball->set_layer(6);
+    ASSERT_TRUE(cast(10, hit, LayerMask::of(6)));
+    EXPECT_EQ(hit.object, ball);
+}
+
 TEST_F(PhysicsQueries, TriggersAreHitUnlessAskedNotTo) {
     SceneObject* wall = target("wall", 3);
     SceneObject* zone = box("zone", {0, 0, 1.5f}, Vec3::one(), true, false);
