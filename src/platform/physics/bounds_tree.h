@@ -29,6 +29,10 @@ public:
     size_t size() const { return items_.size(); }
     // The number of nodes on the longest path from the root to a leaf; 0 when empty.
     int depth() const { return depth_; }
+    // The item at `position` in the tree's own order (0 to size() - 1), and its removal: the
+    // tree keeps its shape and no query finds that item again.
+    std::uint32_t id_at(size_t position) const { return items_[position].id; }
+    void drop(size_t position) { items_[position].id = dropped; }
 
     // Calls visit(id) for each item whose box overlaps `box` (touching counts).
     template <class Visit>
@@ -41,6 +45,8 @@ public:
     void raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) const;
 
 private:
+    static constexpr std::uint32_t dropped = 0xFFFFFFFFu;
+
     struct Node {
         Bounds box;
         std::uint32_t right_or_first;  // inner node: its right child; leaf: its first item
@@ -93,7 +99,7 @@ void BoundsTree::query(const Bounds& box, Visit&& visit) const {
                 continue;
             }
             for (std::uint32_t i = node.right_or_first, end = i + node.count; i < end; ++i)
-                if (overlaps(items_[i].box, box)) visit(items_[i].id);
+                if (items_[i].id != dropped && overlaps(items_[i].box, box)) visit(items_[i].id);
         }
         if (top == 0) return;
         at = stack[--top];
@@ -118,7 +124,8 @@ void BoundsTree::raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit
         const Node& node = nodes_[at];
         if (node.count != 0) {
             for (std::uint32_t i = node.right_or_first, end = i + node.count; i < end; ++i)
-                if (float t; enters(ray, items_[i].box, reach, t)) reach = visit(items_[i].id, reach);
+                if (float t; items_[i].id != dropped && enters(ray, items_[i].box, reach, t))
+                    reach = visit(items_[i].id, reach);
         } else {
             const std::uint32_t left = at + 1, right = node.right_or_first;
             float t_left = 0, t_right = 0;

@@ -90,6 +90,7 @@ struct ShapeRec : Entity {
     std::unique_ptr<btCollisionObject> object;  // Solid
     std::uint32_t slot = 0;                     // Trigger: its place in the trigger index
     size_t list_pos = 0;                        // its place in the backend's list
+    int layer = 0;                              // its object's layer (see refresh_layers)
     BodyRec* body = nullptr;  // Child: the body holding it; Trigger: the body it rides on
     bool placed = false;
     bool kinematic = false;
@@ -170,7 +171,8 @@ bool moves_as_body(const ShapeRec& s) { return s.body != nullptr || s.collider->
 // A collider destroyed this frame stays registered until its teardown but is already absent.
 bool present(const ShapeRec& s) { return s.collider->alive(); }
 
-bool layer_in(std::uint32_t mask, const ShapeRec& s) { return LayerMask::contains(mask, s.collider->object().layer()); }
+// By the record's copy of its object's layer, which the queries bring up to date first.
+bool layer_in(std::uint32_t mask, const ShapeRec& s) { return LayerMask::contains(mask, s.layer); }
 
 const Entity* entity_of(const btCollisionObject* o) { return o ? static_cast<const Entity*>(o->getUserPointer()) : nullptr; }
 
@@ -208,12 +210,13 @@ struct PhysicsBackend::Impl {
     // that tearing down a scene of n colliders costs n rather than n * n.
     bool shape_holes = false;
     bool body_holes = false;
-    // The layers that hold a solid collider (or more: one unregistered may still count), so a
+    // Each record's copy of its object's layer, so that a query reads only the records, and
+    // the layers that hold a solid collider (or more: one unregistered may still count), so a
     // ray on other layers alone need not walk the library's trees. Looked at again after a
-    // solid was placed or any object's layer changed.
+    // collider was placed or any object's layer changed.
     std::uint32_t solid_layers = 0;
-    std::uint64_t solid_layers_seen = 0;
-    bool solid_layers_stale = true;
+    std::uint64_t layers_seen = 0;
+    bool layers_stale = true;
     // Shapes replaced or unregistered while a body's compound may still point to them; freed
     // once the compounds have been rebuilt.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
@@ -240,16 +243,17 @@ struct PhysicsBackend::Impl {
             if (b->in_world) world.removeRigidBody(b->body.get());
     }
 
-    std::uint32_t layers_with_solids() {
+    void refresh_layers() {
         const std::uint64_t changes = SceneObject::layer_changes();
-        if (solid_layers_stale || changes != solid_layers_seen) {
-            solid_layers = 0;
-            for (const ShapeRec* s : shape_list)
-                if (s && s->placed && s->kind != Kind::Trigger) solid_layers |= LayerMask::of(s->collider->object().layer());
-            solid_layers_seen = changes;
-            solid_layers_stale = false;
+        if (!layers_stale && changes == layers_seen) return;
+        solid_layers = 0;
+        for (ShapeRec* s : shape_list) {
+            if (!s) continue;
+            s->layer = s->collider->object().layer();
+            if (s->placed && s->kind != Kind::Trigger) solid_layers |= LayerMask::of(s->layer);
         }
-        return solid_layers;
+        layers_seen = changes;
+        layers_stale = false;
     }
 
     void sweep_lists() {
@@ -311,18 +315,18 @@ struct PhysicsBackend::Impl {
         if (s.kind == Kind::Child) {
             s.body->children.push_back(&s);
             s.body->rebuild = true;
-            solid_layers_stale = true;
+            layers_stale = true;
             return;
         }
         s.pose = or_origin(world_pose(*s.collider));
         s.pose_stale = false;
         s.seen_center = s.collider->center;
+        layers_stale = true;
         if (s.kind == Kind::Trigger) {
             s.slot = triggers.add(&s, trigger_box(s));
             return;
         }
         ++placed_since_optimize;
-        solid_layers_stale = true;
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.shape.get());
         auto body = std::make_unique<btRigidBody>(info);
         body->setWorldTransform(to_bt(s.pose));
@@ -505,14 +509,15 @@ struct PhysicsBackend::Impl {
         if (b.moved) {
             body.setWorldTransform(to_bt(pose));
             if (!b.kinematic) body.setInterpolationWorldTransform(to_bt(pose));
-            world.updateSingleAabb(&body);
             b.pose = pose;
         }
+        bool reshaped = false;
         // Colliders on child objects that moved relative to the body.
         for (size_t i = 0; i < b.children.size(); ++i) {
             ShapeRec& c = *b.children[i];
             const Pose rel = pose_in_body(*c.collider, rb, b.pose);
             if (rel == c.pose || !finite(rel)) continue;
+            reshaped = true;
             c.pose = rel;
             b.compound->updateChildTransform(static_cast<int>(i), to_bt(rel), true);
         }
@@ -539,6 +544,9 @@ struct PhysicsBackend::Impl {
             else if (nudged)
                 body.activate(true);
         }
+        // The step brings an active body's box up to date before it looks for pairs; a body
+        // left asleep keeps the box it has, so a move of it is written here.
+        if ((b.moved || reshaped) && !body.isActive()) world.updateSingleAabb(&body);
         st.force = Vec3{};
         st.sleep_requested = st.wake_requested = false;
     }
@@ -567,6 +575,9 @@ struct PhysicsBackend::Impl {
             // What the transform reads back, so the next step sees no write by code.
             b.pose = {t.position(), t.rotation()};
         }
+        // Where the step took it, for the overlap query and rays. (What the step does not move,
+        // kinematic and static objects, kept the box it gave them before it looked for pairs.)
+        if (body.isActive()) world.updateSingleAabb(&body);
         st.velocity = b.read_velocity = from_bt(body.getLinearVelocity());
         st.angular_velocity = b.read_angular_velocity = from_bt(body.getAngularVelocity());
         st.sleeping = !body.isActive();
@@ -646,12 +657,13 @@ struct PhysicsBackend::Impl {
     // Adds the pair when the two parts make a trigger pair and their shapes really overlap.
     static void add_if_overlapping(ShapeRec* a, const PlacedShape& pa, ShapeRec* b, const PlacedShape& pb,
                                    std::vector<TriggerOverlap>& out) {
-        if (!a || !b || a == b || !present(*a) || !present(*b)) return;
-        if (!moves_as_body(*a) && !moves_as_body(*b)) return;
+        // The records' own fields first, the colliders only for shapes that really overlap.
+        if (!a || !b || a == b || (a->body && a->body == b->body)) return;
         if (a->kind != Kind::Trigger && b->kind != Kind::Trigger) return;
-        // Parts of one object or of one body do not trigger each other.
-        if (&a->collider->object() == &b->collider->object() || (a->body && a->body == b->body)) return;
         if (!shapes_overlap(pa, pb)) return;
+        if (!present(*a) || !present(*b) || (!moves_as_body(*a) && !moves_as_body(*b))) return;
+        // Parts of one object do not trigger each other.
+        if (&a->collider->object() == &b->collider->object()) return;
         // The trigger comes first; of two triggers, the one registered first.
         if (a->kind != Kind::Trigger || (b->kind == Kind::Trigger && b->id < a->id)) std::swap(a, b);
         out.push_back({a->collider, b->collider, a->id, b->id});
@@ -847,8 +859,6 @@ void PhysicsBackend::step(float dt) {
     for (BodyRec* b : m.body_list) m.write_body_back(*b);
     for (ShapeRec* s : m.shape_list)
         if (s->kind == Kind::Trigger) m.place_trigger(*s);
-    // Moved bodies' boxes as they are after the step, for the overlap query and rays.
-    m.world.updateAabbs();
     m.triggers.end_step();
     m.retired.clear();
 }
@@ -932,6 +942,7 @@ bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, st
                              bool hit_triggers, RaycastHit& hit) {
     Impl& m = *impl_;
     m.ensure_topology();
+    m.refresh_layers();
     // The broadphase's tree gives the solids whose boxes the ray crosses, the trigger index the
     // triggers; each shape is then cast against exactly, and the nearest hit wins (of two at
     // the same distance, the one registered first).
@@ -947,12 +958,14 @@ bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, st
 
         float reach() const { return best ? best_hit.distance : max_distance; }
         bool accepts(const ShapeRec& s) const { return present(s) && layer_in(mask, s); }
+        // The record's own fields first; whether its collider is still there only for a hit.
         void consider(const Impl::Part& p) {
-            if (!accepts(*p.rec)) return;
+            if (!layer_in(mask, *p.rec)) return;
             ShapeHit h;
             if (!raycast_shape(p.placed, origin, direction, reach(), h)) return;
             if (best && (h.distance > best_hit.distance || (h.distance == best_hit.distance && p.rec->id > best->id)))
                 return;
+            if (!present(*p.rec)) return;
             best = p.rec;
             best_hit = h;
         }
@@ -978,7 +991,7 @@ bool PhysicsBackend::raycast(Vec3 origin, Vec3 direction, float max_distance, st
         ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
     }
     ray.m_lambda_max = max_distance;
-    if ((layer_mask & m.layers_with_solids()) != 0)
+    if ((layer_mask & m.solid_layers) != 0)
         m.broadphase.rayTest(to_bt(origin), to_bt(origin + direction * max_distance), ray);
     if (hit_triggers)
         m.triggers.raycast(origin, direction, ray.reach(), [&](ShapeRec* t, float) {
@@ -1002,6 +1015,7 @@ int PhysicsBackend::broadphase_depth() const {
 void PhysicsBackend::overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask, std::vector<Collider*>& out) {
     Impl& m = *impl_;
     m.ensure_topology();
+    m.refresh_layers();
     const float r = std::max(radius, 0.0001f);
     btSphereShape sphere(r);
     btCollisionObject probe;

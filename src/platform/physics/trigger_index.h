@@ -7,7 +7,8 @@
 // Two trees: the settled one holds the volumes that have kept still for a while and is built
 // again only when enough have settled or enough of it went stale; the moving one holds the rest
 // (new volumes, those riding on bodies) and is built again before a query whenever one of them
-// changed. A settled volume that moves goes over to the moving tree at once.
+// changed. A settled volume that moves goes over to the moving tree at once (dropped from the
+// settled one, which keeps its shape until it is built again).
 
 #include <algorithm>
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     template <class Visit>
     void raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit);
 
-    size_t size() const { return entries_.size() - free_.size(); }
+    size_t size() const { return users_.size() - free_.size(); }
     // The deeper of the two trees (tests and benchmarks).
     int depth() const { return std::max(settled_.depth(), moving_.depth()); }
 
@@ -44,19 +45,20 @@ public:
 private:
     enum class Where : std::uint8_t { Free, Settled, Moving };
     struct Entry {
-        T* user = nullptr;
         Bounds box;
-        std::uint32_t moved_at = 0;     // the step it last moved (or was added) in
-        std::uint32_t moving_pos = 0;   // its place in moving_slots_ while Moving
+        std::uint32_t moved_at = 0;  // the step it last moved (or was added) in
+        std::uint32_t position = 0;  // its place in moving_slots_ while Moving, in settled_ while Settled
         Where where = Where::Free;
     };
 
     void start_moving(std::uint32_t slot);
     void stop_moving(std::uint32_t slot);
+    void leave_settled(std::uint32_t slot);
     void settle();
     void refresh_moving();
 
     std::vector<Entry> entries_;
+    std::vector<T*> users_;  // by slot, apart so that a query reads only these
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> moving_slots_;
     BoundsTree settled_;
@@ -77,8 +79,9 @@ std::uint32_t TriggerIndex<T>::add(T* user, const Bounds& box) {
     } else {
         slot = static_cast<std::uint32_t>(entries_.size());
         entries_.emplace_back();
+        users_.push_back(nullptr);
     }
-    entries_[slot].user = user;
+    users_[slot] = user;
     entries_[slot].box = box;
     start_moving(slot);
     return slot;
@@ -89,8 +92,7 @@ void TriggerIndex<T>::move(std::uint32_t slot, const Bounds& box) {
     Entry& e = entries_[slot];
     e.box = box;
     if (e.where == Where::Settled) {
-        --settled_live_;
-        ++settled_stale_;
+        leave_settled(slot);
         start_moving(slot);
         return;
     }
@@ -101,13 +103,12 @@ void TriggerIndex<T>::move(std::uint32_t slot, const Bounds& box) {
 template <class T>
 void TriggerIndex<T>::remove(std::uint32_t slot) {
     Entry& e = entries_[slot];
-    if (e.where == Where::Settled) {
-        --settled_live_;
-        ++settled_stale_;
-    } else if (e.where == Where::Moving) {
+    if (e.where == Where::Settled)
+        leave_settled(slot);
+    else if (e.where == Where::Moving)
         stop_moving(slot);
-    }
     e = Entry{};
+    users_[slot] = nullptr;
     free_.push_back(slot);
 }
 
@@ -116,19 +117,26 @@ void TriggerIndex<T>::start_moving(std::uint32_t slot) {
     Entry& e = entries_[slot];
     e.where = Where::Moving;
     e.moved_at = step_;
-    e.moving_pos = static_cast<std::uint32_t>(moving_slots_.size());
+    e.position = static_cast<std::uint32_t>(moving_slots_.size());
     moving_slots_.push_back(slot);
     moving_stale_ = true;
 }
 
 template <class T>
 void TriggerIndex<T>::stop_moving(std::uint32_t slot) {
-    const std::uint32_t pos = entries_[slot].moving_pos;
+    const std::uint32_t pos = entries_[slot].position;
     const std::uint32_t last = moving_slots_.back();
     moving_slots_[pos] = last;
-    entries_[last].moving_pos = pos;
+    entries_[last].position = pos;
     moving_slots_.pop_back();
     moving_stale_ = true;
+}
+
+template <class T>
+void TriggerIndex<T>::leave_settled(std::uint32_t slot) {
+    settled_.drop(entries_[slot].position);
+    --settled_live_;
+    ++settled_stale_;
 }
 
 template <class T>
@@ -156,6 +164,7 @@ void TriggerIndex<T>::settle() {
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
         if (entries_[slot].where == Where::Settled) scratch_.push_back({entries_[slot].box, slot});
     settled_.build(scratch_);
+    for (size_t i = 0; i < settled_.size(); ++i) entries_[settled_.id_at(i)].position = static_cast<std::uint32_t>(i);
     settled_live_ = scratch_.size();
     settled_stale_ = 0;
 }
@@ -173,21 +182,16 @@ template <class T>
 template <class Visit>
 void TriggerIndex<T>::query(const Bounds& box, Visit&& visit) {
     refresh_moving();
-    // The settled tree still lists volumes that left it; only those still there count.
-    settled_.query(box, [&](std::uint32_t slot) {
-        if (entries_[slot].where == Where::Settled) visit(entries_[slot].user);
-    });
-    moving_.query(box, [&](std::uint32_t slot) { visit(entries_[slot].user); });
+    settled_.query(box, [&](std::uint32_t slot) { visit(users_[slot]); });
+    moving_.query(box, [&](std::uint32_t slot) { visit(users_[slot]); });
 }
 
 template <class T>
 template <class Visit>
 void TriggerIndex<T>::raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
     refresh_moving();
-    settled_.raycast(origin, direction, reach, [&](std::uint32_t slot, float r) {
-        return entries_[slot].where == Where::Settled ? (reach = visit(entries_[slot].user, r)) : r;
-    });
-    moving_.raycast(origin, direction, reach, [&](std::uint32_t slot, float r) { return visit(entries_[slot].user, r); });
+    settled_.raycast(origin, direction, reach, [&](std::uint32_t slot, float r) { return reach = visit(users_[slot], r); });
+    moving_.raycast(origin, direction, reach, [&](std::uint32_t slot, float r) { return visit(users_[slot], r); });
 }
 
 }  // namespace nw
