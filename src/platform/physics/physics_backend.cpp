@@ -369,6 +369,7 @@ struct PhysicsBackend::Impl {
     // Keeps the whole arrangement in step with the scene: which colliders are triggers, which
     // belong to which body. Runs after registrations changed.
     void ensure_topology() {
+        if (topology_dirty || shape_holes || body_holes) sides_fresh = false;
         sweep_lists();
         if (!topology_dirty) return;
         topology_dirty = false;
@@ -709,6 +710,49 @@ struct PhysicsBackend::Impl {
         }
     }
 
+    // The records that look for trigger pairs besides the bodies: solids driven by code, and
+    // triggers on bodies or driven by code. Listed by the step's walk of every record (or
+    // again by the query when the arrangement changed since).
+    std::vector<ShapeRec*> sides;
+    std::vector<ShapeRec*> riding;  // the triggers on bodies, placed after the step
+    bool sides_fresh = false;
+
+    static bool looks_for_pairs(const ShapeRec& s) {
+        return s.kind == Kind::Solid ? s.object && s.collider->driven_kinematically
+                                     : s.kind == Kind::Trigger && s.placed && moves_as_body(s);
+    }
+
+    // Before the step, one walk of every record: a collider turned into or out of a trigger
+    // rearranges the world (and the walk starts again); static solids and triggers follow their
+    // transforms (nothing the step does moves them); the sides and the riding triggers are
+    // listed.
+    void sync_shapes() {
+        for (;;) {
+            sides.clear();
+            riding.clear();
+            bool flipped = false;
+            for (ShapeRec* s : shape_list) {
+                if ((s->kind == Kind::Trigger) != s->collider->is_trigger) {
+                    flipped = true;
+                    break;
+                }
+                if (s->kind == Kind::Solid) {
+                    sync_solid_in(*s);
+                } else if (s->kind == Kind::Trigger && s->placed) {
+                    if (s->body)
+                        riding.push_back(s);
+                    else
+                        place_trigger(*s);
+                }
+                if (looks_for_pairs(*s)) sides.push_back(s);
+            }
+            if (!flipped) break;
+            topology_dirty = true;
+            ensure_topology();
+        }
+        sides_fresh = true;
+    }
+
     // Scratch lists of the overlap query, kept so a step allocates nothing.
     std::vector<const Entity*> candidates;
     std::vector<Part> mine;
@@ -839,26 +883,21 @@ std::vector<RigidBody*> PhysicsBackend::bodies() const {
 
 void PhysicsBackend::step(float dt) {
     Impl& m = *impl_;
-    m.sweep_lists();
-    for (ShapeRec* s : m.shape_list)
-        if ((s->kind == Kind::Trigger) != s->collider->is_trigger) m.topology_dirty = true;
     m.ensure_topology();
+    m.sync_shapes();
     const int leaves = m.broadphase.m_sets[0].m_leaves + m.broadphase.m_sets[1].m_leaves;
     if (m.placed_since_optimize >= std::max(64, leaves / 8)) {
         m.placed_since_optimize = 0;
         m.optimize_in_steps = 3;
     }
     for (BodyRec* b : m.body_list) m.sync_body_in(*b, dt);
-    for (ShapeRec* s : m.shape_list)
-        if (s->kind == Kind::Solid) m.sync_solid_in(*s);
 
     // Exactly one step of dt: no sub-steps, no interpolation.
     m.world.stepSimulation(dt, 0);
     if (m.optimize_in_steps > 0 && --m.optimize_in_steps == 0) m.broadphase.optimize();
 
     for (BodyRec* b : m.body_list) m.write_body_back(*b);
-    for (ShapeRec* s : m.shape_list)
-        if (s->kind == Kind::Trigger) m.place_trigger(*s);
+    for (ShapeRec* s : m.riding) m.place_trigger(*s);
     m.triggers.end_step();
     m.retired.clear();
 }
@@ -876,10 +915,16 @@ void PhysicsBackend::trigger_overlaps(std::vector<TriggerOverlap>& out) {
         const btBroadphaseProxy& proxy = *b->body->getBroadphaseHandle();
         m.overlaps_of(b, {from_bt(proxy.m_aabbMin), from_bt(proxy.m_aabbMax)}, b, true, out);
     }
-    for (ShapeRec* s : m.shape_list) {
-        if (s->kind == Kind::Solid && s->object && s->collider->driven_kinematically)
+    if (!m.sides_fresh) {
+        m.sides.clear();
+        for (ShapeRec* s : m.shape_list)
+            if (Impl::looks_for_pairs(*s)) m.sides.push_back(s);
+        m.sides_fresh = true;
+    }
+    for (ShapeRec* s : m.sides) {
+        if (s->kind == Kind::Solid)
             m.overlaps_of(s, Impl::library_box(*s->object), nullptr, true, out);
-        else if (s->kind == Kind::Trigger && s->placed && moves_as_body(*s))
+        else
             m.overlaps_of(s, Impl::trigger_box(*s), s->body, false, out);
     }
     auto key = [](const TriggerOverlap& o) { return std::pair{o.trigger_id, o.other_id}; };

@@ -78,7 +78,7 @@ TEST_P(StaticTriggerMoves, AreFollowedAtTheNextStep) {
     ball->transform().set_position({5, 0, 0});
     ball->add_component<SphereCollider>()->radius = 0.25f;
     ball->add_component<RigidBody>()->use_gravity = false;
-    step(3);  // long enough for the trigger to have settled unmoved
+    step(12);  // long enough for the trigger to have settled unmoved
     EXPECT_EQ(step_and_take(), Trace{});
     GetParam().apply(*holder, *zone, *volume, scene);
     EXPECT_EQ(step_and_take(), Trace{"zone.enter:ball"}) << GetParam().name;
@@ -101,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                  z.set_parent(far, false);
              }}),
     [](const auto& param_info) { return param_info.param.name; });
+
+TEST_F(TriggerShapes, ACollidersTriggerFlagFlippedByCodeCountsFromTheNextStep) {
+    // A still kinematic ball inside a static box, long enough for the box to have settled.
+    SceneObject* zone = box("zone", {0, 0, 0}, {2, 2, 2}, false);
+    RigidBody* ball = body("ball", {0, 0, 0});
+    ball->is_kinematic = true;
+    step(12);
+    EXPECT_EQ(step_and_take(), Trace{});
+    auto* volume = zone->get_component<BoxCollider>();
+    volume->is_trigger = true;
+    EXPECT_EQ(step_and_take(), (Trace{"zone.enter:ball", "ball.enter:zone"}));
+    // A ray that skips triggers passes through the box to the ball.
+    RaycastHit hit;
+    ASSERT_TRUE(world->raycast({-5, 0, 0}, {1, 0, 0}, 10, hit, LayerMask::all, false));
+    EXPECT_EQ(hit.object, &ball->object());
+    volume->is_trigger = false;
+    EXPECT_EQ(step_and_take(), (Trace{"zone.leave:ball", "ball.leave:zone"}));
+    ASSERT_TRUE(world->raycast({-5, 0, 0}, {1, 0, 0}, 10, hit, LayerMask::all, false));
+    EXPECT_EQ(hit.object, zone);
+}
 
 TEST_F(TriggerShapes, TheBroadphaseTreeIsBalancedAfterEachBulkOfStaticColliders) {
     // Added one by one along a line, the worst order for the tree.
