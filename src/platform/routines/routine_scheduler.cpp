@@ -1,6 +1,7 @@
 #include "platform/routines/routine_scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/assert.h"
 #include "platform/core/callback_guard.h"
@@ -10,28 +11,42 @@
 
 namespace nw {
 
+namespace {
+// The first slab's entries; later slabs double the pool.
+constexpr size_t first_slab = 16;
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& e : entries_)
+    for (Entry* e : entries_)
         if (e->coroutine) e->coroutine.destroy();
+}
+
+void RoutineScheduler::add_slab() {
+    const size_t n = std::max(first_slab, pool_size_);
+    auto slab = std::make_unique<Entry[]>(n);
+    // Chained so that the slab's first entry is handed out first.
+    for (size_t i = n; i-- > 0;) slab[i].next_free = std::exchange(free_, &slab[i]);
+    slabs_.push_back(std::move(slab));
+    pool_size_ += n;
+    entries_.reserve(pool_size_);
+}
+
+RoutineScheduler::Entry& RoutineScheduler::take_entry() {
+    if (!free_) add_slab();
+    Entry& e = *std::exchange(free_, free_->next_free);
+    e = Entry{};
+    return e;
 }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     Routine::Handle coroutine = routine.release();
     if (!coroutine) return {};
-    std::unique_ptr<Entry> entry;
-    if (spare_.empty()) {
-        entry = std::make_unique<Entry>();
-    } else {
-        entry = std::move(spare_.back());
-        spare_.pop_back();
-        *entry = Entry{};
-    }
-    entry->coroutine = coroutine;
-    entry->owner = &owner;
-    entry->owner_handle = owner.handle();
-    entry->id = {next_id_++};
-    Entry& e = *entry;
-    entries_.push_back(std::move(entry));
+    Entry& e = take_entry();
+    e.coroutine = coroutine;
+    e.owner = &owner;
+    e.owner_handle = owner.handle();
+    e.id = {next_id_++};
+    entries_.push_back(&e);
     RoutineHandle id = e.id;
     ++resuming_;
     step(e);
@@ -77,18 +92,18 @@ void RoutineScheduler::compact() {
     if (!needs_compact_ || resuming_ > 0) return;
     // In order: routines resume in the order they were started.
     size_t out = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i]->coroutine)
-            spare_.push_back(std::move(entries_[i]));
-        else if (out++ != i)
-            entries_[out - 1] = std::move(entries_[i]);
+    for (Entry* e : entries_) {
+        if (!e->coroutine)
+            e->next_free = std::exchange(free_, e);
+        else
+            entries_[out++] = e;
     }
     entries_.resize(out);
     needs_compact_ = false;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
-    for (auto& e : entries_)
+    for (Entry* e : entries_)
         if (e->id == handle && e->coroutine) {
             e->stopped = true;
             if (!e->running) finish(*e);
@@ -97,7 +112,7 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
-    for (auto& e : entries_)
+    for (Entry* e : entries_)
         if (e->owner == &owner && e->coroutine && !e->stopped) {
             e->stopped = true;
             if (!e->running) finish(*e);

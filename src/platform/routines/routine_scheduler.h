@@ -48,8 +48,12 @@ private:
         long long ready_frame = 0;  // earliest frame to resume in
         bool running = false;
         bool stopped = false;
+        Entry* next_free = nullptr;  // while on the free list
     };
 
+    // A cleared entry from the free list; an empty list first grows by a slab.
+    Entry& take_entry();
+    void add_slab();
     void resume(bool end_of_frame_step);
     // Runs one step of the entry and records its next wait; finished or failed ones stop.
     void step(Entry& entry);
@@ -58,11 +62,15 @@ private:
     bool due(const Entry& entry, bool end_of_frame_step) const;
 
     const FrameClock& clock_;
-    // Entries stay where they are while a routine runs (it may start others); finished ones
-    // wait in spare_ for the next start, so starting a routine allocates nothing once the
-    // lists have grown to the most routines that ever ran at once.
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::vector<std::unique_ptr<Entry>> spare_;
+    // Entries live in slabs and stay where they are while a routine runs (it may start others).
+    // The running ones are listed in the order they were started; finished ones go back on the
+    // free list for the next start. Each new slab is as large as all before it, so the pool
+    // doubles whenever more routines run at once than it holds: a few growths early on, then
+    // room for the swings of a steady scene without touching the heap.
+    std::vector<Entry*> entries_;  // capacity kept at the pool's size: adding never reallocates
+    std::vector<std::unique_ptr<Entry[]>> slabs_;
+    Entry* free_ = nullptr;
+    size_t pool_size_ = 0;
     unsigned long long next_id_ = 1;
     bool past_end_of_frame_ = false;
     bool needs_compact_ = false;

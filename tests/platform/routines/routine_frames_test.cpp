@@ -1,9 +1,11 @@
-// Routine frames come from free lists by size and finished routines' scheduler entries are
-// used again: routines started while others finish keep their own locals and still resume in
+// Routine frames come from free lists by size, and finished routines' scheduler entries are
+// used again (the entries' pool grows while more routines run at once than before): routines
+// started while others end or while the pool grows keep their own locals and still resume in
 // the order they were started.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -75,6 +77,35 @@ TEST(RoutineFrames, AFreedFrameIsHandedOutAgainForTheSameSizeOnly) {
     // Beyond the largest class every frame is its own allocation; freeing it is still safe.
     void* big = routine_frames::allocate(1 << 16);
     routine_frames::release(big, 1 << 16);
+}
+
+// Each row: how many routines one running routine starts in a later step, while the
+// scheduler walks its list; enough of them make its pool of entries grow meanwhile.
+TEST(RoutineFrames, RoutinesStartedFromARunningOneGrowThePoolAndKeepTheirOrder) {
+    for (const int n : {1, 15, 16, 17, 100, 300}) {
+        Engine engine;
+        Probe* owner = engine.reset_scene("Grow").create_object("o")->add_component<Probe>();
+        std::vector<int> started;
+        std::vector<int> ended;
+        auto child = [](int i, std::vector<int>& s, std::vector<int>& e) -> Routine {
+            s.push_back(i);
+            for (int w = 0; w <= i % 3; ++w) co_await next_frame();
+            e.push_back(i);
+        };
+        owner->start_routine([](Probe* o, int count, auto make, std::vector<int>& s, std::vector<int>& e) -> Routine {
+            co_await next_frame();
+            for (int i = 0; i < count; ++i) o->start_routine(make(i, s, e));
+            co_await next_frame();
+        }(owner, n, child, started, ended));
+        engine.run_frames(5);
+        std::vector<int> in_order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) in_order[static_cast<size_t>(i)] = i;
+        EXPECT_EQ(started, in_order) << n << " routines";
+        // Those that wait fewer frames end first; within a frame, in the order of starting.
+        std::stable_sort(in_order.begin(), in_order.end(), [](int a, int b) { return a % 3 < b % 3; });
+        EXPECT_EQ(ended, in_order) << n << " routines";
+        EXPECT_EQ(engine.routines().count(), 0u) << n << " routines";
+    }
 }
 
 }  // namespace
