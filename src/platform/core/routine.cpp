@@ -1,5 +1,6 @@
 #include "platform/core/routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <utility>
@@ -24,6 +25,8 @@ namespace {
 // Frames up to 2 KiB come in classes 64 bytes apart; bigger ones go to the heap each time.
 constexpr std::size_t class_step = 64;
 constexpr std::size_t class_count = 32;
+// An empty list first takes this many frames of its class from the heap; later it doubles.
+constexpr std::size_t first_batch = 8;
 
 // Set once this thread's lists are gone (frames freed by later thread-exit or static
 // destructors go straight back to the heap). Plain data, so it outlives the lists.
@@ -34,10 +37,15 @@ struct FreeBlock {
 };
 
 // One set of free lists a thread, so routines made on a loading thread need no lock; a block
-// freed on another thread than the one that made it simply joins that thread's list. What is
-// on the lists goes back to the heap when the thread ends.
+// freed on another thread than the one that made it simply joins that thread's list. Each
+// block is its own heap allocation, so whichever thread ends up holding it can give it back:
+// what is on the lists goes back to the heap when the thread ends.
 struct FreeLists {
     std::array<FreeBlock*, class_count> heads{};
+    // Frames of each class this thread took from the heap. An empty list takes as many again,
+    // so a thread's lists double whenever more routines run at once than they hold, and a
+    // steady scene's swings fit in what its first seconds left on them.
+    std::array<std::size_t, class_count> made{};
     ~FreeLists();
 };
 
@@ -51,13 +59,23 @@ thread_local FreeLists lists;
 
 std::size_t size_class(std::size_t size) { return (size + class_step - 1) / class_step; }
 
+void refill(std::size_t k) {
+    FreeBlock*& head = lists.heads[k - 1];
+    std::size_t& made = lists.made[k - 1];
+    const std::size_t batch = std::max(first_batch, made);
+    for (std::size_t i = 0; i < batch; ++i) {
+        head = new (::operator new(k * class_step)) FreeBlock{head};
+        ++made;
+    }
+}
+
 }  // namespace
 
 void* allocate(std::size_t size) {
     const std::size_t k = size_class(size);
     if (k == 0 || k > class_count || lists_gone) return ::operator new(size);
     FreeBlock*& head = lists.heads[k - 1];
-    if (!head) return ::operator new(k * class_step);
+    if (!head) refill(k);
     return std::exchange(head, head->next);
 }
 

@@ -1,12 +1,14 @@
 // Routine frames come from free lists by size, and finished routines' scheduler entries are
-// used again (the entries' pool grows while more routines run at once than before): routines
-// started while others end or while the pool grows keep their own locals and still resume in
-// the order they were started.
+// used again; both grow while more routines run at once than before. Routines started while
+// others end or while the pools grow keep their own locals and still resume in the order they
+// were started.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,32 @@ TEST(RoutineFrames, AFreedFrameIsHandedOutAgainForTheSameSizeOnly) {
     // Beyond the largest class every frame is its own allocation; freeing it is still safe.
     void* big = routine_frames::allocate(1 << 16);
     routine_frames::release(big, 1 << 16);
+}
+
+// Each row: how many frames of one size are alive at once, across the lists' growths.
+TEST(RoutineFrames, FramesAliveAtOnceAreDistinctAndAllComeBackToTheLists) {
+    constexpr std::size_t size = 230;
+    for (const std::size_t n : {std::size_t{1}, std::size_t{8}, std::size_t{9}, std::size_t{100}, std::size_t{1000}}) {
+        std::vector<void*> frames;
+        for (std::size_t i = 0; i < n; ++i) {
+            frames.push_back(routine_frames::allocate(size));
+            std::memset(frames.back(), static_cast<int>(i % 251), size);
+        }
+        std::size_t intact = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto* bytes = static_cast<const unsigned char*>(frames[i]);
+            if (std::all_of(bytes, bytes + size, [&](unsigned char b) { return b == i % 251; })) ++intact;
+        }
+        EXPECT_EQ(intact, n) << n << " frames: one overlaps another";
+        for (void* f : frames) routine_frames::release(f, size);
+        std::vector<void*> again;
+        for (std::size_t i = 0; i < n; ++i) again.push_back(routine_frames::allocate(size));
+        if (routine_frames::pooled()) {
+            EXPECT_EQ(std::set<void*>(again.begin(), again.end()), std::set<void*>(frames.begin(), frames.end()))
+                << n << " frames: the ones just freed are handed out again";
+        }
+        for (void* f : again) routine_frames::release(f, size);
+    }
 }
 
 // Each row: how many routines one running routine starts in a later step, while the
