@@ -154,8 +154,9 @@ void PhysicsWorld::physics_step(Scene&, float dt) {
 void PhysicsWorld::diff_trigger_pairs(std::vector<TriggerPair>& left, std::vector<PairKey>& entered) {
     backend_->trigger_overlaps(overlaps_);
     std::vector<TriggerPair>& next = next_pairs_;
+    // No reserve: an exact one would reallocate at every new highest count; growing by
+    // doubling, kept from step to step, soon stops allocating.
     next.clear();
-    next.reserve(overlaps_.size());
     // A pair with a collider destroyed this frame lasts until the collider's teardown, which
     // sends its leave.
     auto end_pair = [&](const TriggerPair& p) {
@@ -182,8 +183,7 @@ void PhysicsWorld::diff_contacts(std::vector<ContactInfo>& begun) {
     // A pair begins when it first comes close enough and lasts while it keeps contact points.
     backend_->contacts(contacts_);
     std::vector<TouchPair>& touching = next_touching_;
-    touching.clear();
-    touching.reserve(contacts_.size());
+    touching.clear();  // kept and grown by doubling, as the trigger pairs
     size_t j = 0;
     for (const ContactInfo& c : contacts_) {
         while (j < touching_.size() && key(touching_[j]) < key(c)) ++j;
