@@ -36,20 +36,14 @@
 #include "platform/render/render_world.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/toggle.h"
+#include "shipped_layouts.h"
 
 namespace {
 
 using nw::game::LevelLayout;
 
-class ShippedLevels : public ::testing::Test {
+class ShippedLevels : public ShippedLayoutsTest {
 protected:
-    void SetUp() override {
-        // Every type the command registers, so each scene of the build loads as it does there.
-        nw::game::register_game_types();
-        std::vector<std::string> problems;
-        layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
-        ASSERT_TRUE(problems.empty()) << problems.front();
-    }
     static nw::EngineConfig config(unsigned long long seed) {
         nw::EngineConfig c;
         c.content_dir = NW_CONTENT_DIR;
@@ -68,7 +62,6 @@ protected:
         start_at(engine, layout);
         return nw::game::Autoplayer(engine, layout).play();
     }
-    std::map<std::string, std::vector<LevelLayout>> layouts;
 };
 
 TEST_F(ShippedLevels, TheAutoplayerFinishesEveryLevelWithoutAnErrorLine) {

@@ -16,6 +16,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/text.h"
+#include "shipped_layouts.h"
 
 namespace {
 
@@ -30,23 +31,7 @@ struct Completion {
     int unlock_after;      // -1: still nothing stored
 };
 
-class GameplayScenes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        nw::game::register_game_types();
-        std::vector<std::string> problems;
-        layouts = nw::game::load_scene_layouts(NW_CONTENT_DIR, problems);
-        ASSERT_TRUE(problems.empty()) << problems.front();
-    }
-    const LevelLayout* layout(const std::string& scene, int level) const {
-        auto it = layouts.find(scene);
-        if (it == layouts.end()) return nullptr;
-        for (const LevelLayout& l : it->second)
-            if (l.level == level) return &l;
-        return nullptr;
-    }
-    std::map<std::string, std::vector<LevelLayout>> layouts;
-};
+class GameplayScenes : public ShippedLayoutsTest {};
 
 TEST_F(GameplayScenes, TheGoalCompletesTheStoredLevelThroughTheFlowController) {
     const std::vector<Completion> cases = {
