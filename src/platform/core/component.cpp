@@ -12,7 +12,6 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }
-EngineContext& Component::engine() const { return object_->scene().engine(); }
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -30,7 +30,9 @@ public:
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
     Scene& scene() const;
-    EngineContext& engine() const;
+    // Kept here when the component is attached (an object never changes engine), so a per-frame
+    // hook reaching the clock touches no memory but its own.
+    EngineContext& engine() const { return *engine_; }
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
@@ -70,6 +72,7 @@ private:
     friend class Scene;
 
     SceneObject* object_ = nullptr;
+    EngineContext* engine_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool live_ = false;

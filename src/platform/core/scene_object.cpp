@@ -102,6 +102,7 @@ Component* SceneObject::add_component(const TypeInfo& type) {
 Component* SceneObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->engine_ = &scene_->engine();
     components_.push_back(std::move(component));
     scene_->component_attached(*c);
     return c;
