@@ -19,6 +19,12 @@ void Component::set_enabled(bool enabled) {
     if (object_ && !destroyed_) object_->scene().refresh(*this);
 }
 
+void Component::set_frame_hook(bool on) {
+    if (frame_hook_off_ == !on) return;
+    frame_hook_off_ = !on;
+    if (object_ && !destroyed_) object_->scene().frame_hook_changed(*this);
+}
+
 RoutineHandle Component::start_routine(Routine routine) {
     if (destroyed_) return {};
     return engine().start_routine(*this, std::move(routine));

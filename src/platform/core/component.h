@@ -55,6 +55,11 @@ public:
     virtual void on_ik_pass() {}
     virtual void on_destroy() {}
 
+    // For a component whose frame hook has nothing to do for a while: off, the frame pass skips
+    // it without touching its memory; on again, it is called from the next pass on, in its
+    // place. The setting holds while the component is not live.
+    void set_frame_hook(bool on);
+
     // Timed routines owned by this component.
     RoutineHandle start_routine(Routine routine);
     void stop_routine(RoutineHandle handle);
@@ -82,6 +87,7 @@ private:
     bool wants_frame_ = true;
     bool wants_physics_step_ = true;
     bool wants_gui_pass_ = true;
+    bool frame_hook_off_ = false;  // set_frame_hook(false): kept in the frame list, skipped
     bool updating_ = false;  // started and live: in the scene's hook lists it wants
     // Index in each of the scene's per-hook lists (physics step, frame, GUI pass), or -1.
     int hook_slot_[3] = {-1, -1, -1};

@@ -345,6 +345,10 @@ void Scene::adopt(std::unique_ptr<SceneObject> object) {
 
 // [SECTION] per-frame steps
 
+namespace {
+constexpr int frame_hook = 1;  // the index of on_frame below
+}  // namespace
+
 // Indexed as Scene::hooks_ and Component::hook_slot_.
 const Scene::HookInfo& Scene::hook_info(int hook) {
     static constexpr HookInfo info[3] = {
@@ -365,7 +369,14 @@ void Scene::add_updating(Component& c) {
         HookList& list = hooks_[h];
         c.hook_slot_[h] = static_cast<int>(list.items.size());
         list.items.push_back(&c);
+        list.off.push_back(h == frame_hook && c.frame_hook_off_);
     }
+}
+
+void Scene::frame_hook_changed(Component& c) {
+    // Not in the list: add_updating reads the flag when the component starts or is live again.
+    const int slot = c.hook_slot_[frame_hook];
+    if (slot >= 0) hooks_[frame_hook].off[static_cast<size_t>(slot)] = c.frame_hook_off_;
 }
 
 void Scene::leave_hook_list(Component& c, int hook) {
@@ -390,12 +401,15 @@ void Scene::compact_updating() {
         HookList& list = hooks_[h];
         if (list.holes == 0) continue;
         size_t out = 0;
-        for (Component* c : list.items) {
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
             if (!c) continue;
             c->hook_slot_[h] = static_cast<int>(out);
+            list.off[out] = list.off[i];
             list.items[out++] = c;
         }
         list.items.resize(out);
+        list.off.resize(out);
         list.holes = 0;
     }
 }
@@ -421,7 +435,7 @@ void Scene::run_updating(int hook) {
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list.items[i];
-        if (!c) continue;
+        if (!c || list.off[i]) continue;
         guarded(c, info.name, [c, &info] { (c->*info.call)(); });
         // The do-nothing default turned the flag off: this type never uses the hook.
         if (list.items[i] == c && !(c->*info.wants)) leave_hook_list(*c, hook);

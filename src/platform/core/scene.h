@@ -85,11 +85,13 @@ public:
     // Internal: called by SceneObject and Component when their state changes.
     void component_attached(Component& c);
     void refresh(Component& c);
+    void frame_hook_changed(Component& c);
     void activation_changed(SceneObject& object, bool was_active);
 
     // Started live components.
     size_t updating_count() const { return updating_count_; }
-    // Components that the physics step, frame and GUI pass still call, in that order.
+    // Components that the physics step, frame and GUI pass still hold, in that order (a frame
+    // hook turned off keeps its place).
     size_t hook_list_size(int hook) const { return hooks_[hook].items.size() - hooks_[hook].holes; }
 
 private:
@@ -103,8 +105,11 @@ private:
     // when it starts or becomes live again, leaves them all when it stops being live, and
     // leaves one list for good the first time that hook turns out to be the do-nothing
     // default. Each list keeps the order in which its components joined.
+    // A component that turned its frame hook off keeps its place in the frame list, marked in
+    // `off` beside it, so the pass skips it reading only the list.
     struct HookList {
         std::vector<Component*> items;  // nullptr marks a hole
+        std::vector<bool> off;          // beside items: skipped by the pass
         size_t holes = 0;
     };
     struct HookInfo {

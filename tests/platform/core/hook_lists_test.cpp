@@ -112,6 +112,12 @@ TEST(HookLists, ChangesDuringAPassKeepTheirMeaning) {
          {"a.frame", "c.frame"}, {"a.frame", "c.frame"}},
         {"add a component", [](Scene& s, auto&) { s.create_object("d")->add_component<FrameOnly>(); },
          {"a.frame", "b.frame", "c.frame"}, {"a.frame", "b.frame", "c.frame", "d.frame"}},
+        {"turn a later one's frame hook off", [](Scene&, auto& c) { c[2]->set_frame_hook(false); },
+         {"a.frame", "b.frame"}, {"a.frame", "b.frame"}},
+        {"turn its own frame hook off", [](Scene&, auto& c) { c[0]->set_frame_hook(false); },
+         {"a.frame", "b.frame", "c.frame"}, {"b.frame", "c.frame"}},
+        {"turn an earlier one's frame hook off and on", [](Scene&, auto& c) { c[0]->set_frame_hook(false); c[0]->set_frame_hook(true); },
+         {"a.frame", "b.frame", "c.frame"}, {"a.frame", "b.frame", "c.frame"}},
     };
     for (const MidPassCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,6 +133,47 @@ TEST(HookLists, ChangesDuringAPassKeepTheirMeaning) {
         calls().clear();
         engine.run_frame(frame);
         EXPECT_EQ(calls(), c.next_frame);
+    }
+}
+
+// A frame hook turned off keeps the component's place in the frame list and survives a
+// disable, a deactivation and a start; turned on, the component is called again where it was.
+TEST(HookLists, AFrameHookTurnedOffKeepsItsPlaceAndItsSetting) {
+    struct Case {
+        const char* what;
+        std::function<void(FrameOnly&)> before_start;  // on b, before the first frame
+        std::function<void(FrameOnly&)> after_start;   // on b, after the first frame
+        Trace then;                                    // the frame after
+        Trace once_on;                                 // after b turned its hook on again
+    };
+    const std::vector<Case> cases = {
+        {"off, then on again", nullptr, [](FrameOnly& b) { b.set_frame_hook(false); },
+         {"a.frame", "c.frame"}, {"a.frame", "b.frame", "c.frame"}},
+        {"off before it starts", [](FrameOnly& b) { b.set_frame_hook(false); }, nullptr,
+         {"a.frame", "c.frame"}, {"a.frame", "b.frame", "c.frame"}},
+        {"off, disabled and enabled", nullptr,
+         [](FrameOnly& b) { b.set_frame_hook(false); b.set_enabled(false); b.set_enabled(true); },
+         {"a.frame", "c.frame"}, {"a.frame", "c.frame", "b.frame"}},
+        {"off, object deactivated and activated", nullptr,
+         [](FrameOnly& b) { b.set_frame_hook(false); b.object().set_active(false); b.object().set_active(true); },
+         {"a.frame", "c.frame"}, {"a.frame", "c.frame", "b.frame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        Scene& scene = engine.reset_scene("Hooks");
+        std::vector<FrameOnly*> parts;
+        for (const char* name : {"a", "b", "c"}) parts.push_back(scene.create_object(name)->add_component<FrameOnly>());
+        if (c.before_start) c.before_start(*parts[1]);
+        engine.run_frame(frame);
+        if (c.after_start) c.after_start(*parts[1]);
+        calls().clear();
+        engine.run_frame(frame);
+        EXPECT_EQ(calls(), c.then);
+        parts[1]->set_frame_hook(true);
+        calls().clear();
+        engine.run_frame(frame);
+        EXPECT_EQ(calls(), c.once_on);
     }
 }
 
