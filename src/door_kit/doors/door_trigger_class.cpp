@@ -19,6 +19,10 @@ namespace nw::game {
 //   it was inside, so the door is not held open for good; the exit statement still follows the
 //   tag it has when it leaves. A collider destroyed inside reads absent by then: its leave
 //   removes the first absent entry.
+// - The frame hook watches the interaction button only while the trigger could act on it (a ray
+//   on a ray-manual trigger, someone inside a proximity-manual one); a proximity trigger is
+//   never in the frame pass. `type`, `busy` and `can_interact` are read for that when the
+//   trigger starts and whenever its own code changes the last two.
 // - When this trigger's object is deactivated the volume tells it nothing more, and things still
 //   inside enter again once it is active: the list and `busy` are cleared then, without requests.
 
@@ -78,10 +82,18 @@ void DoorTriggerClass::on_create() {
                         object().name());
 }
 
+void DoorTriggerClass::on_start() { watch_button_when_armable(); }
+
 void DoorTriggerClass::on_disable() {
     if (object().active_in_hierarchy()) return;  // only switched off: the volume still reports
     who_stays.clear();
     busy = false;
+    watch_button_when_armable();
+}
+
+void DoorTriggerClass::watch_button_when_armable() {
+    set_frame_hook((type == TRIGGER_TYPE::RAY_MANUAL && can_interact) ||
+                   (type == TRIGGER_TYPE::PROXIMITY_MANUAL && busy));
 }
 
 TRIGGER_TYPE DoorTriggerClass::GetTriggerType() const { return type; }
@@ -90,6 +102,7 @@ bool DoorTriggerClass::IsBusy() const { return busy; }
 void DoorTriggerClass::SetBusyStatus(bool status) {
     if (type == TRIGGER_TYPE::RAY_MANUAL) return;
     busy = status;
+    watch_button_when_armable();
     DoorMain* door = my_door.get();
     if (!door) return;
     if (status && type == TRIGGER_TYPE::PROXIMITY)
@@ -136,6 +149,7 @@ void DoorTriggerClass::on_trigger_enter(nw::Collider& other) {
                          (type == TRIGGER_TYPE::PROXIMITY && is_closed_or_closing(door->GetDoorState()));
     if (!proceed) return;
     busy = true;
+    watch_button_when_armable();
     if (door && type == TRIGGER_TYPE::PROXIMITY) door->TryToOpen(direction);
 }
 
@@ -147,6 +161,7 @@ void DoorTriggerClass::on_trigger_leave(nw::Collider& other) {
     forget(other);
     if (!who_stays.empty()) return;
     busy = false;
+    watch_button_when_armable();
     DoorMain* door = my_door.get();
     if (door && door->GetDoorClosingType() == DOOR_CLOSE_TYPE::AUTO_CLOSE) door->TryToClose();
 }
@@ -165,6 +180,7 @@ void DoorTriggerClass::CantInteract(int who_hit_instance_id) { ray_message(false
 void DoorTriggerClass::ray_message(bool arrived, int who_hit_instance_id) {
     if (type != TRIGGER_TYPE::RAY_MANUAL) return;
     can_interact = arrived;
+    watch_button_when_armable();
     if (!my_door) return;
     const bool open = unlocked(*my_door);
     const StatementEvent& statement = arrived ? (open ? OnRayEnterUnlocked : OnRayEnterLocked)

@@ -60,6 +60,7 @@ class DoorTriggerClass : public nw::Component {
     bool PlayerInWhoStaysList() const;
 
     void on_create() override;
+    void on_start() override;
     void on_disable() override;
     void on_frame() override;
     void on_trigger_enter(nw::Collider& other) override;
@@ -70,6 +71,9 @@ private:
     // Removes the first entry of `collider` from who_stays, if it is there.
     void forget(const nw::Collider& collider);
     void ray_message(bool arrived, int who_hit_instance_id);
+    // The frame hook only watches the button while the trigger could act on it: a ray on a
+    // ray-manual trigger, someone inside a proximity-manual one. Called after each change of either.
+    void watch_button_when_armable();
 };
 
 }  // namespace nw::game

@@ -369,6 +369,43 @@ TEST(DoorTriggerManual, RayManualWorksBetweenTheRayMessagesAndIgnoresTheVolume) 
     }
 }
 
+// The button is watched again each time a manual trigger is armed anew, and not in between.
+TEST(DoorTriggerManual, ArmedAgainTheButtonTogglesAgain) {
+    struct Case {
+        const char* why;
+        TRIGGER_TYPE type;
+        std::function<void(TriggerRig&)> arm;
+        std::function<void(TriggerRig&)> disarm;
+    };
+    const Case cases[] = {
+        {"ray-manual: the ray arrives and leaves", TRIGGER_TYPE::RAY_MANUAL,
+         [](TriggerRig& r) { r.trigger->CanInteract(r.player_id()); },
+         [](TriggerRig& r) { r.trigger->CantInteract(r.player_id()); }},
+        {"proximity-manual: the player walks in and out", TRIGGER_TYPE::PROXIMITY_MANUAL,
+         [](TriggerRig& r) { r.walk_in(r.player); }, [](TriggerRig& r) { r.walk_out(r.player); }},
+        {"proximity-manual: busy set and cleared by call, the player inside", TRIGGER_TYPE::PROXIMITY_MANUAL,
+         [](TriggerRig& r) {
+             r.walk_in(r.player);
+             r.trigger->SetBusyStatus(true);
+         },
+         [](TriggerRig& r) { r.trigger->SetBusyStatus(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TriggerRig rig({.type = c.type, .closing = DOOR_CLOSE_TYPE::MANUAL_CLOSE});
+        for (DOOR_STATE toggled : {DOOR_STATE::OPENED, DOOR_STATE::CLOSED}) {
+            c.arm(rig);
+            rig.press();
+            rig.settle();
+            EXPECT_EQ(rig.state(), toggled);
+            c.disarm(rig);
+            rig.press();
+            rig.settle();
+            EXPECT_EQ(rig.state(), toggled) << "disarmed, the press does nothing";
+        }
+    }
+}
+
 TEST(DoorTriggerManual, RayMessagesFireThePlayerListOnlyForThePlayersRay) {
     struct Case {
         const char* why;
