@@ -213,12 +213,15 @@ void FlapClass::CurvesDoorMoovement(DOOR_STATE state) { start_routine(play_clip(
 // is the real time since the start over the duration, so it reaches exactly 1 on the frame the
 // duration has passed.
 // `apply` is kept in the routine's own frame (a std::function would allocate for each movement).
+// The clock and the moved transform are kept there too: a step of a moving flap touches the
+// routine's frame and the transform it moves, not the flap itself.
 template <class Apply>
 nw::Routine FlapClass::interpolate(int part, DOOR_STATE state, float duration, Apply apply) {
+    const nw::FrameClock& clock = engine().clock();
     double elapsed = 0;
     float t = 0;
     while (t < 1) {
-        elapsed += engine().clock().unscaled_delta_time();
+        elapsed += clock.unscaled_delta_time();
         t = progress(elapsed, duration);
         apply(t);
         co_await nw::next_frame();
@@ -231,7 +234,7 @@ nw::Routine FlapClass::lerp_position(DOOR_STATE state) {
     const nw::Vec3 start = transform().local_position();
     const nw::Vec3 target = opening ? open_position : close_position;
     return interpolate(1, state, opening ? open_position_speed : close_position_speed,
-                       [this, start, target](float t) { transform().set_local_position(nw::lerp(start, target, t)); });
+                       [&moved = transform(), start, target](float t) { moved.set_local_position(nw::lerp(start, target, t)); });
 }
 
 nw::Routine FlapClass::lerp_rotation(DOOR_STATE state) {
@@ -241,7 +244,7 @@ nw::Routine FlapClass::lerp_rotation(DOOR_STATE state) {
                             : _direction == OPEN_DIRECTION::REVERSED ? open_rotation_quaternion_rev
                                                                      : open_rotation_quaternion;
     return interpolate(2, state, opening ? open_rotation_speed : close_rotation_speed,
-                       [this, start, target](float t) { transform().set_local_rotation(nlerp(start, target, t)); });
+                       [&moved = transform(), start, target](float t) { moved.set_local_rotation(nlerp(start, target, t)); });
 }
 
 nw::AnimationClip* FlapClass::clip_for(DOOR_STATE state) const {
