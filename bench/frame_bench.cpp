@@ -1,11 +1,26 @@
-// One frame of a busy scene: 10,000 updating components, 1,000 routines waiting on seconds
-// and 1,000 pending delayed calls. Reports time per frame, per component update, and the
-// heap allocations of a steady frame.
+// BM_Frame: one frame of a busy scene: 10,000 updating components, 1,000 routines waiting on
+// seconds and 1,000 pending delayed calls. Reports time per frame, per component update, and
+// the heap allocations of a steady frame.
+//
+// BM_CorridorFrame: the part of the door corridor's frame outside physics, with its memory
+// cold as the physics step leaves it: N doors (DoorMain, a proximity DoorTriggerClass, a
+// sliding FlapClass panel) and N lights flickering through QT_LightBlink; a door in 500 is
+// asked to open or close each frame, so about one in eight moves. Before every frame (outside
+// the timing) the caches are flushed by writing a buffer larger than the last-level cache.
+// Reports time per frame and per door.
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "alloc_counter.h"
+#include "door_kit/doors/door_main.h"
+#include "door_kit/doors/door_trigger_class.h"
+#include "door_kit/doors/flap_class.h"
+#include "environment/qt_light_blink.h"
+#include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
+#include "platform/render/light.h"
 
 namespace {
 
@@ -53,6 +68,66 @@ void BM_Frame(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+using namespace nw::game;
+
+void flush_caches(std::vector<char>& buffer) {
+    for (size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
+    benchmark::ClobberMemory();
+}
+
+void BM_CorridorFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    nw::Engine engine;
+    nw::Scene& scene = engine.reset_scene("Bench");
+    std::vector<DoorMain*> doors;
+    for (int i = 0; i < n; ++i) {
+        nw::SceneObject* o = scene.create_object("door " + std::to_string(i));
+        auto* door = o->add_component<DoorMain>();
+        door->locked = LOCKED_STATUS::UNLOCKED;
+        door->closing_type = DOOR_CLOSE_TYPE::AUTO_CLOSE;
+        o->add_component<DoorTriggerClass>()->type = TRIGGER_TYPE::PROXIMITY;
+        auto* panel = scene.create_object("panel", o)->add_component<FlapClass>();
+        panel->open_position = {0, 2, 0};
+        panel->open_position_speed = panel->close_position_speed = 1;
+        door->door_flaps.emplace_back(panel);
+        doors.push_back(door);
+    }
+    for (int i = 0; i < n; ++i) {
+        nw::SceneObject* lamp = scene.create_object("light " + std::to_string(i));
+        lamp->add_component<nw::Light>();
+        auto* blink = lamp->add_component<QT_LightBlink>();
+        blink->MinTime = 0.05f;
+        blink->MaxTime = 0.5f;
+        blink->MinIntensity = 0.2f;
+        blink->MaxIntensity = 1.0f;
+    }
+    size_t next = 0;
+    auto ask_doors = [&] {
+        for (int k = 0; k < (n + 499) / 500; ++k) {
+            DoorMain* d = doors[next++ % doors.size()];
+            if (d->GetDoorState() == DOOR_STATE::CLOSED)
+                d->TryToOpen(OPEN_DIRECTION::DIRECT);
+            else if (d->GetDoorState() == DOOR_STATE::OPENED)
+                d->TryToClose();
+        }
+    };
+    for (int i = 0; i < 600; ++i) {  // every door asked once: the moving share has settled
+        ask_doors();
+        engine.run_frame(1.0 / 60);
+    }
+    std::vector<char> buffer(64u << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ask_doors();
+        flush_caches(buffer);
+        state.ResumeTiming();
+        engine.run_frame(1.0 / 60);
+    }
+    state.counters["per_door"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CorridorFrame)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
 
