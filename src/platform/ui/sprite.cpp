@@ -28,6 +28,15 @@ std::filesystem::path Sprite::texture(const std::filesystem::path& assets_dir) c
     return path.is_relative() ? assets_dir / std::string(folder) / path : path;
 }
 
+const std::string& Sprite::texture_file(const std::filesystem::path& assets_dir) const {
+    if (texture_for_file_ != file || texture_for_dir_ != assets_dir.native()) {
+        texture_for_file_ = file;
+        texture_for_dir_ = assets_dir.native();
+        texture_file_ = texture(assets_dir).string();
+    }
+    return texture_file_;
+}
+
 Vec2 Sprite::native_size(const std::filesystem::path& assets_dir) const {
     if (size.x > 0 && size.y > 0) return size;
     if (file.empty()) return size;

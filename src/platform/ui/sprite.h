@@ -25,6 +25,8 @@ class Sprite : public Asset {
 
     // The image file to draw, or empty for a flat colour.
     std::filesystem::path texture(const std::filesystem::path& assets_dir) const;
+    // The same as a string, worked out once for the file and folder asked with.
+    const std::string& texture_file(const std::filesystem::path& assets_dir) const;
     // `size`, or the image file's size when `size` is zero (0 x 0 when it cannot be read, after
     // one error line).
     Vec2 native_size(const std::filesystem::path& assets_dir) const;
@@ -32,6 +34,7 @@ class Sprite : public Asset {
 private:
     mutable bool size_read_ = false;
     mutable Vec2 file_size_;
+    mutable std::string texture_for_file_, texture_for_dir_, texture_file_;
 };
 
 }  // namespace nw
