@@ -25,4 +25,11 @@ void Text::on_create() { RectTransform::of(object(), default_size); }
 
 std::string Text::plain_text() const { return rich_text ? strip_rich_text(text) : text; }
 
+void Text::plain_text(std::string& out) const {
+    if (rich_text)
+        strip_rich_text(text, out);
+    else
+        out = text;
+}
+
 }  // namespace nw

@@ -37,6 +37,8 @@ class Text : public Component {
     void set_font_size(int size) { font_size = size; }
     // The text as shown: without markup when rich_text is on.
     std::string plain_text() const;
+    // The same into `out`, which keeps its storage.
+    void plain_text(std::string& out) const;
 };
 
 }  // namespace nw

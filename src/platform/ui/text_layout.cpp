@@ -31,6 +31,25 @@ size_t tag_length(std::string_view rest) {
 
 constexpr float fit_slack = 1e-3f;  // rounding of summed advances
 
+// Hands out the block's lines, each with a kept string when one is spare.
+TextLine& open_line(TextBlock& out) {
+    std::string text;
+    if (!out.spare.empty()) {
+        text = std::move(out.spare.back());
+        out.spare.pop_back();
+        text.clear();
+    }
+    return out.lines.emplace_back(TextLine{std::move(text), 0});
+}
+
+// Lines from `keep` on go back to the spare strings, the last first, so the next layout takes
+// each line's own string again.
+void drop_lines(TextBlock& out, size_t keep) {
+    for (size_t i = out.lines.size(); i-- > keep;) out.spare.push_back(std::move(out.lines[i].text));
+    out.lines.resize(std::min(keep, out.lines.size()));
+}
+
+// Builds each line in place: the last line of the block is the one being filled.
 class LineBreaker {
 public:
     LineBreaker(const FontFace& face, const TextLayoutInput& in, TextBlock& out)
@@ -38,12 +57,12 @@ public:
 
     void paragraph(std::string_view text) {
         const bool wrap = in_.horizontal == HorizontalOverflow::Wrap && in_.box.x > 0 && std::isfinite(in_.box.x);
+        TextLine& line = open_line(out_);
         if (!wrap) {
-            out_.lines.push_back({std::string(text), face_.width(text, in_.size)});
+            line.text.assign(text);
+            line.width = face_.width(text, in_.size);
             return;
         }
-        line_.clear();
-        width_ = 0;
         has_word_ = false;
         size_t start = 0;
         while (true) {
@@ -52,40 +71,36 @@ public:
             if (space == std::string_view::npos) break;
             start = space + 1;
         }
-        out_.lines.push_back({line_, width_});
     }
 
 private:
     void word(std::string_view w) {
         const float ww = face_.width(w, in_.size);
         if (has_word_) {
-            if (width_ + space_ + ww <= in_.box.x + fit_slack) {
-                line_ += ' ';
-                line_ += w;
-                width_ += space_ + ww;
+            TextLine& line = out_.lines.back();
+            if (line.width + space_ + ww <= in_.box.x + fit_slack) {
+                line.text += ' ';
+                line.text += w;
+                line.width += space_ + ww;
                 return;
             }
-            out_.lines.push_back({line_, width_});
+            open_line(out_);
         }
         has_word_ = true;
         if (ww <= in_.box.x + fit_slack) {
-            line_ = std::string(w);
-            width_ = ww;
+            out_.lines.back().text.assign(w);
+            out_.lines.back().width = ww;
             return;
         }
-        // Too wide on its own: as many characters per line as fit, at least one.
-        line_.clear();
-        width_ = 0;
+        // Too wide on its own: as many characters per line as fit, at least one. The open
+        // line is empty here.
         for (size_t pos = 0; pos < w.size();) {
             const size_t begin = pos;
             const float cw = face_.advance(next_codepoint(w, pos), in_.size);
-            if (!line_.empty() && width_ + cw > in_.box.x + fit_slack) {
-                out_.lines.push_back({line_, width_});
-                line_.clear();
-                width_ = 0;
-            }
-            line_.append(w.substr(begin, pos - begin));
-            width_ += cw;
+            if (!out_.lines.back().text.empty() && out_.lines.back().width + cw > in_.box.x + fit_slack) open_line(out_);
+            TextLine& line = out_.lines.back();
+            line.text.append(w.substr(begin, pos - begin));
+            line.width += cw;
         }
     }
 
@@ -93,8 +108,6 @@ private:
     const TextLayoutInput& in_;
     TextBlock& out_;
     float space_;
-    std::string line_;
-    float width_ = 0;
     bool has_word_ = false;
 };
 
@@ -102,6 +115,12 @@ private:
 
 std::string strip_rich_text(std::string_view text) {
     std::string out;
+    strip_rich_text(text, out);
+    return out;
+}
+
+void strip_rich_text(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '<') {
@@ -112,11 +131,10 @@ std::string strip_rich_text(std::string_view text) {
         }
         out += text[i++];
     }
-    return out;
 }
 
 void break_lines(const FontFace& face, std::string_view plain, const TextLayoutInput& in, TextBlock& out) {
-    out.lines.clear();
+    drop_lines(out, 0);
     const float spacing = std::isfinite(in.line_spacing) ? in.line_spacing : 1.0f;
     out.line_height = face.line_height(in.size) * spacing;
     LineBreaker breaker(face, in, out);
@@ -131,17 +149,16 @@ void break_lines(const FontFace& face, std::string_view plain, const TextLayoutI
     }
     if (in.vertical == VerticalOverflow::Truncate && out.line_height > 0 && std::isfinite(in.box.y)) {
         const float fitting = std::floor((std::max(in.box.y, 0.0f) + fit_slack) / out.line_height);
-        if (fitting < static_cast<float>(out.lines.size())) out.lines.resize(static_cast<size_t>(fitting));
+        if (fitting < static_cast<float>(out.lines.size())) drop_lines(out, static_cast<size_t>(fitting));
     }
 }
 
-std::vector<Vec2> place_lines(const TextBlock& block, Vec2 min, Vec2 max, TextAlignment alignment) {
+void place_lines(const TextBlock& block, Vec2 min, Vec2 max, TextAlignment alignment, std::vector<Vec2>& corners) {
     const float block_height = block.line_height * static_cast<float>(block.lines.size());
     float top = max.y;
     if (vertical_part(alignment) == 1) top = (min.y + max.y + block_height) * 0.5f;
     if (vertical_part(alignment) == 2) top = min.y + block_height;
-    std::vector<Vec2> corners;
-    corners.reserve(block.lines.size());
+    corners.clear();
     for (size_t i = 0; i < block.lines.size(); ++i) {
         const float w = block.lines[i].width;
         float x = min.x;
@@ -149,7 +166,6 @@ std::vector<Vec2> place_lines(const TextBlock& block, Vec2 min, Vec2 max, TextAl
         if (horizontal_part(alignment) == 2) x = max.x - w;
         corners.push_back({x, top - block.line_height * static_cast<float>(i)});
     }
-    return corners;
 }
 
 }  // namespace nw

@@ -15,6 +15,8 @@ namespace nw {
 // The text without the tags <b>, </b>, <i>, </i>, <color=...>, </color>, <size=...> and
 // </size>. Anything else in angle brackets stays, as it is shown.
 std::string strip_rich_text(std::string_view text);
+// The same into `out`, which keeps its storage between calls.
+void strip_rich_text(std::string_view text, std::string& out);
 
 struct TextLine {
     std::string text;
@@ -32,6 +34,9 @@ struct TextLayoutInput {
 struct TextBlock {
     std::vector<TextLine> lines;
     float line_height = 0;
+    // The strings of lines dropped by the last layout, kept for the next one's lines so a
+    // block laid out again and again stops allocating.
+    std::vector<std::string> spare;
 };
 
 // Breaks plain text into lines: at every '\n'; with Wrap also between words where a line would
@@ -40,7 +45,7 @@ struct TextBlock {
 void break_lines(const FontFace& face, std::string_view plain, const TextLayoutInput& in, TextBlock& out);
 
 // The top-left corner of each line in box coordinates with y up, for a box from `min` to
-// `max`: upper, middle or lower; left, centre or right.
-std::vector<Vec2> place_lines(const TextBlock& block, Vec2 min, Vec2 max, TextAlignment alignment);
+// `max`: upper, middle or lower; left, centre or right. `corners` is reused.
+void place_lines(const TextBlock& block, Vec2 min, Vec2 max, TextAlignment alignment, std::vector<Vec2>& corners);
 
 }  // namespace nw

@@ -26,6 +26,7 @@ namespace nw {
 struct PictureLine {
     std::string text;
     Rect rect;
+    bool operator==(const PictureLine&) const = default;
 };
 
 struct PictureItem {
@@ -53,6 +54,7 @@ struct PictureItem {
     TextAlignment alignment = TextAlignment::UpperLeft;
     std::vector<PictureLine> lines;  // what is drawn, after wrapping and truncation
     Color text_color = Color::white();  // Box: the colour of its text
+    bool operator==(const PictureItem&) const = default;
 };
 
 struct PictureWorldCanvas {
@@ -62,6 +64,7 @@ struct PictureWorldCanvas {
     Vec3 rotation;           // world rotation, Euler degrees
     Vec3 scale = Vec3::one();  // world scale
     Rect rect;               // the canvas's own rectangle in its plane (canvas units, y up)
+    bool operator==(const PictureWorldCanvas&) const = default;
 };
 
 struct UiPicture {
@@ -71,6 +74,7 @@ struct UiPicture {
     int selected = 0;        // instance id of the selected element's object, 0 for none
     std::vector<PictureItem> items;
     std::vector<PictureWorldCanvas> world_canvases;
+    bool operator==(const UiPicture&) const = default;
 
     // The first text or GUI box on the screen showing exactly `plain_text`, or nullptr.
     const PictureItem* find_text(std::string_view plain_text) const {

@@ -36,6 +36,24 @@ Selectable* tap_handler(SceneObject& from, const SceneObject& canvas_object) {
     return nullptr;
 }
 
+// A kept item back to a fresh item's values with its strings' storage kept. Its lines stay as
+// they were, for the caller to overwrite or clear.
+void make_fresh(PictureItem& item) {
+    std::string sprite = std::move(item.sprite), texture = std::move(item.texture), text = std::move(item.text),
+                font_file = std::move(item.font_file);
+    std::vector<PictureLine> lines = std::move(item.lines);
+    item = PictureItem{};
+    sprite.clear();
+    texture.clear();
+    text.clear();
+    font_file.clear();
+    item.sprite = std::move(sprite);
+    item.texture = std::move(texture);
+    item.text = std::move(text);
+    item.font_file = std::move(font_file);
+    item.lines = std::move(lines);
+}
+
 }  // namespace
 
 UiSystem::UiSystem(EngineContext& engine) : engine_(engine) { Font::builtin(engine.assets(), "Arial.ttf"); }
@@ -144,12 +162,16 @@ std::optional<Rect> UiSystem::rect_of(const RectTransform& rect) const {
 UiSystem* UiSystem::gui_pass() { return open_gui_pass; }
 
 void UiSystem::late_frame(Scene&) {
-    boxes_.clear();
+    box_count_ = 0;
     open_gui_pass = this;
 }
 
 void UiSystem::add_box(Rect screen_rect, std::string_view text, const GuiStyle& style) {
-    boxes_.push_back({screen_rect, std::string(text), style});
+    if (box_count_ == boxes_.size()) boxes_.emplace_back();
+    Box& box = boxes_[box_count_++];
+    box.rect = screen_rect;
+    box.text.assign(text);
+    box.style = style;
 }
 
 // [SECTION] the picture
@@ -166,6 +188,8 @@ void UiSystem::draw(Scene& scene) {
     picture_.screen_width = w;
     picture_.screen_height = h;
     picture_.selected = selected_ ? selected_->instance_id() : 0;
+    // The last item first, so that each item of a steady frame takes last frame's same item.
+    for (size_t i = picture_.items.size(); i-- > 0;) spare_items_.push_back(std::move(picture_.items[i]));
     picture_.items.clear();
     picture_.world_canvases.clear();
 
@@ -189,9 +213,10 @@ void UiSystem::draw(Scene& scene) {
     }
     for (const PlacedGraphic& g : layout_.graphics) add_graphic(g, layout_.canvases[static_cast<size_t>(g.canvas)]);
 
-    for (const Box& b : boxes_) {
+    for (size_t i = 0; i < box_count_; ++i) {
+        const Box& b = boxes_[i];
         if (!b.rect.has_area()) continue;
-        PictureItem item;
+        PictureItem& item = next_item();
         item.kind = PictureItem::Kind::Box;
         item.rect = b.rect;
         item.color = b.style.background;
@@ -208,49 +233,69 @@ void UiSystem::draw(Scene& scene) {
         add_text_lines(item, face_of(b.style.font), item.text, inside, static_cast<float>(size), 1,
                        b.style.word_wrap ? HorizontalOverflow::Wrap : HorizontalOverflow::Overflow,
                        VerticalOverflow::Overflow);
-        picture_.items.push_back(std::move(item));
     }
-    boxes_.clear();
+    box_count_ = 0;
+}
+
+PictureItem& UiSystem::next_item() {
+    if (spare_items_.empty()) return picture_.items.emplace_back();
+    PictureItem& item = picture_.items.emplace_back(std::move(spare_items_.back()));
+    spare_items_.pop_back();
+    make_fresh(item);
+    return item;
+}
+
+void UiSystem::drop_last_item() {
+    spare_items_.push_back(std::move(picture_.items.back()));
+    picture_.items.pop_back();
 }
 
 void UiSystem::add_graphic(const PlacedGraphic& placed, const PlacedCanvas& canvas) {
     const Rect rect = placed.frame.rect();
     if (!rect.has_area()) return;
-    PictureItem item;
-    item.world_canvas = canvas.world_index;
-    item.sorting_order = canvas.canvas->sorting_order;
-    item.rect = rect;
     if (const Image* image = placed.image) {
         if (std::find(hidden_.begin(), hidden_.end(), image) != hidden_.end()) return;
         Color color = image->color;
         for (const auto& [tinted, tint] : tints_)
             if (tinted == image) color = multiply(color, tint);
-        if (const Sprite* sprite = image->sprite.get()) {
-            color = multiply(color, sprite->color);
-            item.sprite = sprite->name();
-            item.texture = sprite->texture(engine_.assets().dir()).string();
-        }
+        const Sprite* sprite = image->sprite.get();
+        if (sprite) color = multiply(color, sprite->color);
         if (!(color.a > 0)) return;
+        PictureItem& item = next_item();
         item.kind = PictureItem::Kind::Image;
+        item.world_canvas = canvas.world_index;
+        item.sorting_order = canvas.canvas->sorting_order;
+        item.rect = rect;
+        if (sprite) {
+            item.sprite = sprite->name();
+            item.texture = sprite->texture_file(engine_.assets().dir());
+        }
+        item.lines.clear();
         item.object = image->object().instance_id();
         item.color = color;
         item.image_type = image->image_type;
         item.fill_method = image->fill_method;
         item.fill = image->shown_fill();
-    } else {
-        const Text& text = *placed.text;
-        if (!(text.color.a > 0) || text.font_size <= 0) return;
-        item.text = text.plain_text();
-        if (item.text.empty()) return;
-        item.kind = PictureItem::Kind::Text;
-        item.object = text.object().instance_id();
-        item.color = text.color;
-        item.alignment = text.alignment;
-        add_text_lines(item, face_of(text.font.get()), item.text, placed.frame, static_cast<float>(text.font_size),
-                       text.line_spacing, text.horizontal_overflow, text.vertical_overflow);
-        if (item.lines.empty()) return;  // not one line fits
+        return;
     }
-    picture_.items.push_back(std::move(item));
+    const Text& text = *placed.text;
+    if (!(text.color.a > 0) || text.font_size <= 0) return;
+    PictureItem& item = next_item();
+    text.plain_text(item.text);
+    if (item.text.empty()) {
+        drop_last_item();
+        return;
+    }
+    item.kind = PictureItem::Kind::Text;
+    item.world_canvas = canvas.world_index;
+    item.sorting_order = canvas.canvas->sorting_order;
+    item.rect = rect;
+    item.object = text.object().instance_id();
+    item.color = text.color;
+    item.alignment = text.alignment;
+    add_text_lines(item, face_of(text.font.get()), item.text, placed.frame, static_cast<float>(text.font_size),
+                   text.line_spacing, text.horizontal_overflow, text.vertical_overflow);
+    if (item.lines.empty()) drop_last_item();  // not one line fits
 }
 
 void UiSystem::add_text_lines(PictureItem& item, const FontFace& face, std::string_view plain, const UiFrame& frame,
@@ -262,12 +307,14 @@ void UiSystem::add_text_lines(PictureItem& item, const FontFace& face, std::stri
     in.horizontal = h;
     in.vertical = v;
     break_lines(face, plain, in, block_);
-    const std::vector<Vec2> corners = place_lines(block_, frame.min, frame.max, item.alignment);
-    item.lines.clear();
+    place_lines(block_, frame.min, frame.max, item.alignment, corners_);
+    // Copied, not moved: block_ keeps its strings for the next layout, the item its own lines.
+    item.lines.resize(block_.lines.size());
     for (size_t i = 0; i < block_.lines.size(); ++i) {
-        const Vec2 a = corners[i];
+        const Vec2 a = corners_[i];
         const Vec2 b{a.x + block_.lines[i].width, a.y - block_.line_height};
-        item.lines.push_back({std::move(block_.lines[i].text), Rect::spanning(frame.to_space(a), frame.to_space(b))});
+        item.lines[i].text = block_.lines[i].text;
+        item.lines[i].rect = Rect::spanning(frame.to_space(a), frame.to_space(b));
     }
     item.font_file = face.file();
     item.font_size = size * std::fabs(frame.axis.y);

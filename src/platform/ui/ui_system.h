@@ -80,6 +80,8 @@ private:
     void dispatch_tap(Scene& scene, Vec2 point);
     void press(Selectable& selectable, std::optional<Vec2> at);
     Hit hit(const UiLayout& layout, Vec2 point) const;
+    PictureItem& next_item();
+    void drop_last_item();
     void add_graphic(const PlacedGraphic& placed, const PlacedCanvas& canvas);
     void add_text_lines(PictureItem& item, const FontFace& face, std::string_view plain, const UiFrame& frame,
                         float size, float line_spacing, HorizontalOverflow h, VerticalOverflow v);
@@ -90,8 +92,13 @@ private:
     UiLayout layout_;                // the draw's layout, reused
     mutable UiLayout probe_layout_;  // queries and taps
     std::vector<Action> queue_;
-    std::vector<Box> boxes_;
+    std::vector<Box> boxes_;         // the first box_count_ are this frame's; the rest kept for reuse
+    size_t box_count_ = 0;
+    // The picture's items are refilled in place each frame: last frame's wait here, so that a
+    // steady frame reuses their strings and lines instead of allocating them again.
+    std::vector<PictureItem> spare_items_;
     TextBlock block_;                // scratch for text layout
+    std::vector<Vec2> corners_;      // scratch: where block_'s lines go
     Ref<SceneObject> selected_;
     // This frame's tints and hidden check marks, worked out before the items.
     std::vector<std::pair<const Image*, Color>> tints_;

@@ -101,6 +101,39 @@ TEST(TextLayout, AWordWiderThanTheBoxIsBrokenBetweenCharacters) {
     EXPECT_EQ(joined, "Unbreakable");
 }
 
+// One block laid out again and again keeps its lines' strings; each layout still equals a
+// fresh block's, whether it has more lines than the last, fewer, or is cut by the height.
+TEST(TextLayout, AReusedBlockLaysOutLikeAFreshOne) {
+    struct Layout {
+        const char* text;
+        Vec2 box;
+        VerticalOverflow vertical;
+    };
+    const std::vector<Layout> layouts = {
+        {"The door is locked from the other side of the ward", {100, 1000}, VerticalOverflow::Overflow},
+        {"Locked", {100, 1000}, VerticalOverflow::Overflow},
+        {"Unbreakable\nand two more paragraphs\nhere", {40, 1000}, VerticalOverflow::Overflow},
+        {"The door is locked from the other side of the ward", {100, 40}, VerticalOverflow::Truncate},
+        {"", {100, 40}, VerticalOverflow::Truncate},
+        {"The door is locked from the other side of the ward", {100, 1000}, VerticalOverflow::Overflow},
+    };
+    TextBlock reused;
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.text);
+        TextLayoutInput in;
+        in.box = l.box;
+        in.vertical = l.vertical;
+        TextBlock fresh;
+        break_lines(face(), l.text, in, fresh);
+        break_lines(face(), l.text, in, reused);
+        ASSERT_EQ(reused.lines.size(), fresh.lines.size());
+        for (size_t i = 0; i < fresh.lines.size(); ++i) {
+            EXPECT_EQ(reused.lines[i].text, fresh.lines[i].text);
+            EXPECT_EQ(reused.lines[i].width, fresh.lines[i].width);
+        }
+    }
+}
+
 struct OverflowCase {
     const char* name;
     HorizontalOverflow horizontal;

@@ -178,6 +178,142 @@ TEST(UiPicture, GuiBoxesDrawAboveTheCanvasesOnlyInTheFramesThatAskForThem) {
     EXPECT_EQ(capture.count(LogLevel::Error, "outside the GUI pass"), 1);
 }
 
+// A box with its text in every GUI pass while the text is not empty.
+struct NoticeBox : Component {
+    NW_COMPONENT(NoticeBox)
+    std::string text;
+    void on_gui_pass() override {
+        GuiStyle style;
+        style.word_wrap = true;
+        style.text_color = {1, 0, 0, 1};
+        if (!text.empty()) gui::box({10, 10, 120, 200}, text, style);
+    }
+};
+void NoticeBox::describe(Describe<NoticeBox>&) {}
+
+std::string describe_item(const PictureItem& i) {
+    std::string lines;
+    for (const PictureLine& l : i.lines) lines += "[" + l.text + "]";
+    return "kind " + std::to_string(static_cast<int>(i.kind)) + " object " + std::to_string(i.object) + " canvas " +
+           std::to_string(i.world_canvas) + " text '" + i.text + "' sprite '" + i.sprite + "' texture '" + i.texture +
+           "' font '" + i.font_file + "' size " + std::to_string(i.font_size) + " fill " + std::to_string(i.fill) +
+           " lines " + lines;
+}
+
+struct PictureScene {
+    UiScene ui;
+    Text* story = nullptr;  // wraps to several lines
+    Image* icon = nullptr;  // with a sprite from an image file
+    Text* label = nullptr;
+    Text* sign = nullptr;   // on a world-space canvas
+    Text* late = nullptr;   // enabled later
+    NoticeBox* notice = nullptr;
+    SceneObject* hud = nullptr;
+    std::string long_story = "The ward is dark and the lift is out of order since the storm came";
+
+    PictureScene() {
+        auto hand = std::make_unique<Sprite>();
+        hand->file = "/content/use_hand.png";
+        Sprite* textured = ui.engine.assets().add<Sprite>("use_hand", std::move(hand));
+        hud = ui.canvas("HUD");
+        story = ui.text(hud, "story", long_story);
+        story->object().get_component<RectTransform>()->size_delta = {160, 200};
+        icon = ui.element(hud, "icon", {0, -100}, {64, 64})->add_component<Image>();
+        icon->sprite = AssetRef<Sprite>(textured);
+        label = ui.text(hud, "label", "Floor 2", {0, 200});
+        late = ui.text(hud, "late", "Run", {0, -200});
+        late->set_enabled(false);
+        SceneObject* board = ui.element(nullptr, "board", {}, {4, 2});
+        board->add_component<Canvas>()->render_mode = CanvasRenderMode::WorldSpace;
+        sign = ui.text(board, "sign", "EXIT");
+        sign->font_size = 1;
+        notice = ui.scene.create_object("notice")->add_component<NoticeBox>();
+        notice->text = "Press the red button twice to call the lift";
+    }
+
+    // What a system that never drew before builds for the scene as it is now.
+    UiPicture fresh_picture() {
+        UiSystem fresh(ui.engine);
+        fresh.late_frame(ui.scene);
+        notice->on_gui_pass();
+        fresh.draw(ui.scene);
+        return fresh.picture();
+    }
+};
+
+struct PictureStep {
+    const char* name;
+    std::function<void(PictureScene&)> change;
+    std::vector<PictureItem::Kind> kinds;  // what the frame draws, in order
+};
+
+// Each frame's picture is refilled from the last one's items; whatever the items were before,
+// the picture equals the one drawn from scratch.
+TEST(UiPicture, AFrameDrawsTheSamePictureAsAFreshSystem) {
+    using K = PictureItem::Kind;
+    const std::vector<PictureStep> steps = {
+        {"first", [](PictureScene&) {}, {K::Text, K::Image, K::Text, K::Text, K::Box}},
+        {"a_text_shrinks_to_one_line", [](PictureScene& p) { p.story->text = "Dark"; },
+         {K::Text, K::Image, K::Text, K::Text, K::Box}},
+        {"an_image_takes_a_texts_item", [](PictureScene& p) { p.story->set_enabled(false); },
+         {K::Image, K::Text, K::Text, K::Box}},
+        {"a_text_takes_an_images_item",
+         [](PictureScene& p) {
+             p.story->set_enabled(true);
+             p.story->text = p.long_story;
+             p.icon->set_enabled(false);
+         },
+         {K::Text, K::Text, K::Text, K::Box}},
+        {"the_sprite_goes", [](PictureScene& p) {
+             p.icon->set_enabled(true);
+             p.icon->sprite = {};
+         },
+         {K::Text, K::Image, K::Text, K::Text, K::Box}},
+        {"a_screen_text_takes_a_world_texts_item",
+         [](PictureScene& p) {
+             p.notice->text.clear();
+             p.late->set_enabled(true);
+             p.sign->object().set_active(false);
+         },
+         {K::Text, K::Image, K::Text, K::Text}},
+        {"a_world_text_takes_a_boxs_item",
+         [](PictureScene& p) {
+             p.label->text = "<b>Floor</b> 3";
+             p.label->alignment = TextAlignment::MiddleRight;
+             p.sign->object().set_active(true);
+         },
+         {K::Text, K::Image, K::Text, K::Text, K::Text}},
+        {"everything_goes",
+         [](PictureScene& p) {
+             p.hud->get_component<Canvas>()->set_enabled(false);
+             p.sign->object().set_active(false);
+         },
+         {}},
+        {"everything_comes_back",
+         [](PictureScene& p) {
+             p.hud->get_component<Canvas>()->set_enabled(true);
+             p.sign->object().set_active(true);
+             p.notice->text = "Lift called";
+         },
+         {K::Text, K::Image, K::Text, K::Text, K::Text, K::Box}},
+    };
+    PictureScene p;
+    for (const PictureStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(p);
+        const UiPicture& kept = p.ui.frame();
+        const UiPicture fresh = p.fresh_picture();
+        std::vector<K> kinds;
+        for (const PictureItem& i : kept.items) kinds.push_back(i.kind);
+        EXPECT_EQ(kinds, step.kinds);
+        ASSERT_EQ(kept.items.size(), fresh.items.size());
+        for (size_t i = 0; i < kept.items.size(); ++i)
+            EXPECT_TRUE(kept.items[i] == fresh.items[i])
+                << "item " << i << "\n kept:  " << describe_item(kept.items[i]) << "\n fresh: " << describe_item(fresh.items[i]);
+        EXPECT_TRUE(kept == fresh);
+    }
+}
+
 TEST(UiPicture, SnapshotsCarryTheScreen) {
     UiScene ui;
     SceneObject* canvas = ui.canvas("HUD");
