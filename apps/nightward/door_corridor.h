@@ -50,7 +50,7 @@ struct CorridorFigures {
     // their panel or with the movers really inside their box (0 when everything held).
     int end_states[4] = {0, 0, 0, 0};
     int inconsistent = 0;
-    int broadphase_depth = 0;  // the deepest path of the physics broadphase's trees at the end
+    int broadphase_depth = 0;  // the deepest path of the physics broadphase's and trigger index's trees at the end
 };
 
 CorridorFigures run_door_corridor(const CorridorOptions& options);

@@ -75,7 +75,7 @@ public:
     // Colliders whose shapes touch the sphere, in registration order.
     void overlap_sphere(Vec3 center, float radius, std::uint32_t layer_mask, std::vector<Collider*>& out);
 
-    // The deepest path of the broadphase's trees (tests and benchmarks).
+    // The deepest path of the broadphase's trees and the trigger index's (tests and benchmarks).
     int broadphase_depth() const;
 
 private:

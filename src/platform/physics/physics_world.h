@@ -62,7 +62,7 @@ public:
 
     bool is_registered(const Collider& collider) const;
     size_t collider_count() const;
-    // The deepest path of the broadphase's trees (tests and benchmarks).
+    // The deepest path of the broadphase's trees and the trigger index's (tests and benchmarks).
     int broadphase_depth() const;
 
 private:
