@@ -22,6 +22,7 @@
 
 #include "platform/store/settings_store.h"
 #include "sim_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,17 +38,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class AutoplayRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tmp = fs::temp_directory_path() /
-              ("nightward-road-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-        store = (tmp / "store.db").string();
-    }
-    void TearDown() override { fs::remove_all(tmp); }
-    fs::path tmp;
-    std::string store;
+    nw::test::TempDir dir;
+    const fs::path& tmp = dir.path();
+    std::string store = (tmp / "store.db").string();
 };
 
 TEST_F(AutoplayRoad, TheBotFinishesEveryLevelFromAFreshStoreThroughTheMenusAndOpensEveryMode) {

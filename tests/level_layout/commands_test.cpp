@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ std::string read_file(const fs::path& p) {
 
 class LevelCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tmp = fs::temp_directory_path() /
-              ("nightward-levels-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-    }
-    void TearDown() override { fs::remove_all(tmp); }
 
     // Runs the command with its arguments quoted one by one; no shell expansion reaches them.
     Outcome run(const std::vector<std::string>& args) const {
@@ -50,7 +43,8 @@ protected:
         const int status = std::system(line.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(tmp / "out"), read_file(tmp / "err")};
     }
-    fs::path tmp;
+    nw::test::TempDir dir;
+    const fs::path& tmp = dir.path();
 };
 
 TEST_F(LevelCommands, MapWritesAPictureOfTheLevelWiderThanItsGrid) {
