@@ -23,13 +23,17 @@ void QT_LightBlink::on_start() {
 
 void QT_LightBlink::on_frame() {
     if (!BlinkOn) return;
+    // The light is looked up only once the pause is over, so most frames read nothing but
+    // this component.
+    const float left = pauseTime - engine().clock().delta_time();
+    if (left > 0) {
+        pauseTime = left;
+        return;
+    }
     Light* light = light_.get();
     if (!light) return;  // reported once before the first frame
-    pauseTime -= engine().clock().delta_time();
-    if (pauseTime <= 0) {
-        pauseTime = random().range(MinTime, MaxTime);
-        light->intensity = random().range(MinIntensity, MaxIntensity);
-    }
+    pauseTime = random().range(MinTime, MaxTime);
+    light->intensity = random().range(MinIntensity, MaxIntensity);
 }
 
 }  // namespace nw::game
