@@ -20,16 +20,18 @@ float along(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; 
 void BoundsTree::clear() {
     nodes_.clear();
     items_.clear();
+    grid_.clear();
     depth_ = 0;
 }
 
-void BoundsTree::build(std::vector<Item>& items) {
+void BoundsTree::build(std::vector<Item>& items, bool with_grid) {
     clear();
     if (items.empty()) return;
     // A full binary tree over ceil(n / leaf_size) leaves has fewer than twice as many nodes.
     nodes_.reserve(2 * (items.size() / leaf_size + 1));
     build_node(items, 0, static_cast<std::uint32_t>(items.size()), 1);
     items_ = items;
+    if (with_grid) grid_.build(items_.size(), [this](size_t i) -> const Bounds& { return items_[i].box; });
 }
 
 std::uint32_t BoundsTree::build_node(std::vector<Item>& items, std::uint32_t begin, std::uint32_t end, int level) {

@@ -5,12 +5,17 @@
 // order, a node's left child right after it, and each leaf holds up to four boxes inline: a
 // walk reads few cache lines, mostly forwards. It does not change once built; build it again
 // for a new set. Items are the caller's numbers.
+//
+// Built with a grid (a large set of small boxes, such as a level's settled triggers), it answers
+// queries and rays that cover only a few cells from the grid, so their cost does not grow with
+// the number of boxes; larger ones walk the tree.
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/physics/cell_grid.h"
 #include "platform/physics/collider.h"
 
 namespace nw {
@@ -22,13 +27,15 @@ public:
         std::uint32_t id;
     };
 
-    // Replaces the tree with one over `items` (whose order it changes).
-    void build(std::vector<Item>& items);
+    // Replaces the tree with one over `items` (whose order it changes), with a grid beside it
+    // if `with_grid` and the items suit one.
+    void build(std::vector<Item>& items, bool with_grid = false);
     void clear();
     bool empty() const { return nodes_.empty(); }
     size_t size() const { return items_.size(); }
     // The number of nodes on the longest path from the root to a leaf; 0 when empty.
     int depth() const { return depth_; }
+    bool has_grid() const { return !grid_.empty(); }
     // The item at `position` in the tree's own order (0 to size() - 1), and its removal: the
     // tree keeps its shape and no query finds that item again.
     std::uint32_t id_at(size_t position) const { return items_[position].id; }
@@ -39,8 +46,9 @@ public:
     void query(const Bounds& box, Visit&& visit) const;
 
     // Calls visit(id, reach) for each item whose box the segment origin + t * direction,
-    // 0 <= t <= reach, meets, nearer boxes first as far as the tree can tell; visit returns the
-    // reach from then on (the distance of the nearest hit so far), so farther boxes are skipped.
+    // 0 <= t <= reach, meets (in the tree, nearer boxes first as far as it can tell; from the
+    // grid, in no order); visit returns the reach from then on (the distance of the nearest hit
+    // so far), so farther boxes are skipped.
     template <class Visit>
     void raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) const;
 
@@ -52,11 +60,21 @@ private:
         std::uint32_t right_or_first;  // inner node: its right child; leaf: its first item
         std::uint32_t count;           // 0 for an inner node
     };
-    // The inverse of a ray's direction, with a huge stand-in for 1/0 so that 0 * it stays 0.
+    // The inverse of a ray's direction; along an axis the ray does not move on (1/0), the
+    // slab test asks only whether the origin lies between the box's faces, so a ray running
+    // exactly along a face still meets the box.
     struct Ray {
         Vec3 origin;
         Vec3 inverse;
+        bool still_x, still_y, still_z;
     };
+    static bool slab(float from, float inverse, bool still, float lo, float hi, float& near, float& far) {
+        if (still) return from >= lo && from <= hi;
+        const float t0 = (lo - from) * inverse, t1 = (hi - from) * inverse;
+        near = std::max(near, std::min(t0, t1));
+        far = std::min(far, std::max(t0, t1));
+        return true;
+    }
 
     std::uint32_t build_node(std::vector<Item>& items, std::uint32_t begin, std::uint32_t end, int level);
     static bool overlaps(const Bounds& a, const Bounds& b) {
@@ -68,18 +86,18 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Item> items_;  // in leaf order
+    CellGrid grid_;            // over items_ by position, or empty
     int depth_ = 0;
 };
 
 inline bool BoundsTree::enters(const Ray& ray, const Bounds& box, float reach, float& at) {
     // The slab test: the ray is inside the box between the latest entry and the earliest exit
     // over the three axes.
-    float t0 = (box.min.x - ray.origin.x) * ray.inverse.x, t1 = (box.max.x - ray.origin.x) * ray.inverse.x;
-    float near = std::max(std::min(t0, t1), 0.0f), far = std::min(std::max(t0, t1), reach);
-    t0 = (box.min.y - ray.origin.y) * ray.inverse.y, t1 = (box.max.y - ray.origin.y) * ray.inverse.y;
-    near = std::max(near, std::min(t0, t1)), far = std::min(far, std::max(t0, t1));
-    t0 = (box.min.z - ray.origin.z) * ray.inverse.z, t1 = (box.max.z - ray.origin.z) * ray.inverse.z;
-    near = std::max(near, std::min(t0, t1)), far = std::min(far, std::max(t0, t1));
+    float near = 0, far = reach;
+    if (!slab(ray.origin.x, ray.inverse.x, ray.still_x, box.min.x, box.max.x, near, far) ||
+        !slab(ray.origin.y, ray.inverse.y, ray.still_y, box.min.y, box.max.y, near, far) ||
+        !slab(ray.origin.z, ray.inverse.z, ray.still_z, box.min.z, box.max.z, near, far))
+        return false;
     at = near;
     return near <= far;
 }
@@ -87,6 +105,11 @@ inline bool BoundsTree::enters(const Ray& ray, const Bounds& box, float reach, f
 template <class Visit>
 void BoundsTree::query(const Bounds& box, Visit&& visit) const {
     if (nodes_.empty()) return;
+    auto box_at = [this](std::uint32_t i) -> const Bounds& { return items_[i].box; };
+    if (grid_.query(box, box_at, [&](std::uint32_t i) {
+            if (items_[i].id != dropped) visit(items_[i].id);
+        }))
+        return;
     std::uint32_t stack[64];
     int top = 0;
     std::uint32_t at = 0;
@@ -109,8 +132,21 @@ void BoundsTree::query(const Bounds& box, Visit&& visit) const {
 template <class Visit>
 void BoundsTree::raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) const {
     if (nodes_.empty()) return;
-    auto inverse = [](float d) { return d == 0.0f ? 1e30f : 1.0f / d; };
-    const Ray ray{origin, {inverse(direction.x), inverse(direction.y), inverse(direction.z)}};
+    auto inverse = [](float d) { return d == 0.0f ? 0.0f : 1.0f / d; };
+    const Ray ray{origin,
+                  {inverse(direction.x), inverse(direction.y), inverse(direction.z)},
+                  direction.x == 0.0f,
+                  direction.y == 0.0f,
+                  direction.z == 0.0f};
+    const Vec3 far_end = origin + direction * reach;
+    const Bounds segment{{std::min(origin.x, far_end.x), std::min(origin.y, far_end.y), std::min(origin.z, far_end.z)},
+                         {std::max(origin.x, far_end.x), std::max(origin.y, far_end.y), std::max(origin.z, far_end.z)}};
+    auto box_at = [this](std::uint32_t i) -> const Bounds& { return items_[i].box; };
+    if (grid_.query(segment, box_at, [&](std::uint32_t i) {
+            if (float t; items_[i].id != dropped && enters(ray, items_[i].box, reach, t))
+                reach = visit(items_[i].id, reach);
+        }))
+        return;
     struct Pending {
         std::uint32_t node;
         float at;

@@ -163,7 +163,7 @@ void TriggerIndex<T>::settle() {
     scratch_.clear();
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)
         if (entries_[slot].where == Where::Settled) scratch_.push_back({entries_[slot].box, slot});
-    settled_.build(scratch_);
+    settled_.build(scratch_, true);
     for (size_t i = 0; i < settled_.size(); ++i) entries_[settled_.id_at(i)].position = static_cast<std::uint32_t>(i);
     settled_live_ = scratch_.size();
     settled_stale_ = 0;

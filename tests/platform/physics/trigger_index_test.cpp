@@ -1,6 +1,6 @@
-// The trigger index against a plain search of every volume: after any mix of additions, moves
-// and removals, settled or not, a box query finds exactly the volumes whose boxes overlap it
-// and a ray finds the nearest box it enters.
+// The trigger index and its trees against a plain search of every volume: after any mix of
+// additions, moves and removals, settled or not, a box query finds exactly the volumes whose
+// boxes overlap it and a ray finds the nearest box it enters.
 
 #include <gtest/gtest.h>
 
@@ -153,6 +153,65 @@ TEST(TriggerIndex, StaysShallowWhenVolumesArriveInTheWorstOrder) {
         EXPECT_EQ(u, &users[1000]);
     });
     EXPECT_EQ(found, 1);
+}
+
+// Boxes on whole-metre corners (so many touch exactly and sit on cell edges), a few much larger
+// and a few far out, some dropped: the grid beside the tree must answer small queries and short
+// rays exactly as a plain search, each box once; big ones fall back to the tree.
+TEST(BoundsTreeGrid, AnswersLikeAPlainSearchOnCellEdgesWithLargeFarAndDroppedBoxes) {
+    Random random{11};
+    std::vector<BoundsTree::Item> items;
+    std::vector<Bounds> boxes;
+    for (std::uint32_t i = 0; i < 900; ++i) {
+        const Vec3 at{static_cast<float>(random.range(0, 60)), static_cast<float>(random.range(0, 4)),
+                      static_cast<float>(random.range(0, 60))};
+        Vec3 size{static_cast<float>(random.range(0, 3)), 1, static_cast<float>(random.range(1, 3))};
+        if (i % 97 == 0) size = {40, 40, 40};  // larger than any cell
+        Bounds b{at, at + size};
+        if (i % 151 == 0) b = {{1e12f, 0, 0}, {1e12f + 1, 1, 1}};  // beyond what a cell number holds
+        boxes.push_back(b);
+        items.push_back({b, i});
+    }
+    BoundsTree tree;
+    tree.build(items, true);
+    ASSERT_TRUE(tree.has_grid());
+    std::vector<bool> dropped(boxes.size(), false);
+    for (size_t p = 0; p < tree.size(); p += 13) {
+        dropped[tree.id_at(p)] = true;
+        tree.drop(p);
+    }
+
+    for (int q = 0; q < 300; ++q) {
+        // Mostly a few cells wide; every tenth spans the world (the tree answers those).
+        const Vec3 at{static_cast<float>(random.range(-2, 62)), static_cast<float>(random.range(-1, 5)),
+                      static_cast<float>(random.range(-2, 62))};
+        const float w = q % 10 == 0 ? 70.0f : static_cast<float>(random.range(0, 3));
+        const Bounds box{at, at + Vec3{w, w / 2, w}};
+        std::multiset<std::uint32_t> want, got;
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+            if (!dropped[i] && overlaps(boxes[i], box)) want.insert(i);
+        tree.query(box, [&](std::uint32_t id) { got.insert(id); });
+        EXPECT_EQ(got, want) << "query " << q;
+
+        Vec3 dir = q % 2 == 0 ? Vec3{1, 0, 0} : Vec3{random.range(-1.0f, 1.0f), random.range(-0.2f, 0.2f), random.range(-1.0f, 1.0f)};
+        if (dir.length() < 0.1f) dir = {0, 0, -1};
+        dir = dir.normalized();
+        const float reach = q % 10 == 0 ? 80.0f : random.range(0.5f, 4.0f);
+        std::optional<float> nearest, found;
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+            if (auto t = dropped[i] ? std::nullopt : entry(boxes[i], at, dir, reach); t && (!nearest || *t < *nearest))
+                nearest = t;
+        tree.raycast(at, dir, reach, [&](std::uint32_t id, float r) {
+            EXPECT_FALSE(dropped[id]);
+            auto t = entry(boxes[id], at, dir, r);
+            if (t && (!found || *t < *found)) found = t;
+            return found ? *found : r;
+        });
+        ASSERT_EQ(found.has_value(), nearest.has_value()) << "ray " << q;
+        if (found) {
+            EXPECT_NEAR(*found, *nearest, 1e-4f) << "ray " << q;
+        }
+    }
 }
 
 }  // namespace
