@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/sim_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ using nw::test::SimRun;
 
 class AdsRuns : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        tmp = fs::temp_directory_path() / ("nightward-ads-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-    }
-    void TearDown() override { fs::remove_all(tmp); }
-
     // `nightward sim` on the shipped content, stdout and stderr captured in files.
     SimRun sim(const std::vector<std::string>& args) const { return nw::test::run_sim(args, tmp); }
 
@@ -45,7 +38,8 @@ protected:
         return false;
     }
 
-    fs::path tmp;
+    nw::test::TempDir dir;
+    const fs::path& tmp = dir.path();
 };
 
 // The scene the start-up scene moves on to, as its facade's settings name it.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,7 +30,8 @@ struct BenchRun {
 };
 
 BenchRun run_bench(const std::string& args) {
-    const fs::path err_file = fs::temp_directory_path() / ("nightward-bench-" + std::to_string(::getpid()) + ".err");
+    const nw::test::TempDir dir;
+    const fs::path err_file = dir / "err.txt";
     const std::string line = std::string(NW_BINARY) + " bench " + args + " 2>" + err_file.string();
     BenchRun r;
     FILE* pipe = ::popen(line.c_str(), "r");
@@ -42,7 +44,6 @@ BenchRun run_bench(const std::string& args) {
     std::stringstream s;
     s << in.rdbuf();
     r.err = s.str();
-    fs::remove(err_file);
     return r;
 }
 

@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.h"
+
 extern char** environ;
 
 namespace nw::test {
@@ -53,14 +55,6 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        tmp = fs::temp_directory_path() / ("nightward-e2e-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-    }
-    void TearDown() override { fs::remove_all(tmp); }
-
     // Runs the binary. The child never touches the player's store or picks up a content folder
     // from the caller's environment unless the test says so. With `one_pipe` its stdout and
     // stderr are one pipe, as in `2>&1 | less`, and everything lands in `out`.
@@ -138,7 +132,8 @@ protected:
         return json::parse(in, nullptr, false);
     }
 
-    fs::path tmp;
+    TempDir dir;
+    const fs::path& tmp = dir.path();
 };
 
 }  // namespace nw::test

@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 
 #include "run_hash.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -65,9 +66,8 @@ std::map<std::string, std::string> read_hashes(const fs::path& path) {
 }
 
 TEST(GoldenRun, TheArchiveDemoGivesTheSameLogAndFinalSnapshot) {
-    const fs::path tmp = fs::temp_directory_path() / ("nightward-golden-" + std::to_string(::getpid()));
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
+    const nw::test::TempDir dir;
+    const fs::path& tmp = dir.path();
     const fs::path content = NW_CONTENT_DIR;
     const int code = run({"sim", "--content", content.string(), "--scene", "Archive", "--input",
                           (content / "input" / "archive.json").string(), "--frames", "1020", "--seed", "7", "--store",
@@ -77,7 +77,6 @@ TEST(GoldenRun, TheArchiveDemoGivesTheSameLogAndFinalSnapshot) {
     ASSERT_EQ(code, 0) << read_all(tmp / "err.txt");
     const std::string log = read_all(tmp / "out.txt") + read_all(tmp / "err.txt");
     const std::string snapshot = read_all(tmp / "snapshot.json");
-    fs::remove_all(tmp);
     ASSERT_FALSE(log.empty());
     ASSERT_FALSE(snapshot.empty());
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/sim_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,13 +42,8 @@ json scene_value(const std::string& id, const std::string& type, const std::stri
 
 class LairRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tmp = fs::temp_directory_path() / ("nightward-lair-" + std::to_string(::getpid()));
-        fs::remove_all(tmp);
-        fs::create_directories(tmp);
-    }
-    void TearDown() override { fs::remove_all(tmp); }
-    fs::path tmp;
+    nw::test::TempDir dir;
+    const fs::path& tmp = dir.path();
 };
 
 TEST_F(LairRun, TheEnemyGoesRoundTheWallBitesThroughItsTriggerListAndTheGameIsOver) {

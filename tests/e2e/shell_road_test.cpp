@@ -20,6 +20,7 @@
 
 #include "platform/store/settings_store.h"
 #include "sim_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -100,9 +101,6 @@ int number(const std::optional<std::string>& text) { return text ? std::stoi(*te
 class ShellRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        tmp = fs::temp_directory_path() / ("nightward-shell-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(tmp);
         content = tmp / "content";
         fs::create_directories(content / "scenes");
         for (const char* dir : {"prefabs", "assets", "fonts", "resources"})
@@ -123,7 +121,6 @@ protected:
                    json{{"scenes", {"StartUp", "MainMenu", "LevelSelection", "LoadingScreen", "GamePlayHospital"}}});
         store = (tmp / "progress.db").string();
     }
-    void TearDown() override { fs::remove_all(tmp); }
 
     // `nightward sim` on the assembled content with the test's store; the snapshots taken after
     // `frames` land in `snapshots`.
@@ -143,7 +140,8 @@ protected:
         return r;
     }
 
-    fs::path tmp;
+    nw::test::TempDir temp;
+    const fs::path& tmp = temp.path();
     fs::path content;
     std::string store;
     std::vector<Snapshot> snapshots;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/register_types.h"
 #include "platform/scenes/scene_loader.h"
+#include "support/temp_dir.h"
 
 enum class LoaderLock { LOCKED, UNLOCKED, JAMMED };
 NW_ENUM_NAMES(LoaderLock, "LOCKED", "UNLOCKED", "JAMMED");
@@ -396,15 +396,14 @@ TEST_F(SceneLoaderTest, NestedPrefabsApplyInnerOverridesThenOuterOnes) {
 
 TEST_F(SceneLoaderTest, PrefabsNestedMoreThanEightDeepAreRefused) {
     // loader_deep_0 holds loader_deep_1, which holds loader_deep_2, ...
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("nw_loader_deep_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir temp;
+    const std::filesystem::path& dir = temp.path();
     for (int i = 0; i < 10; ++i)
         std::ofstream(dir / fmt::format("loader_deep_{}.json", i))
             << fmt::format(R"({{ "prefab": "loader_deep_{}", "objects": [ {{ "id": "level" }},
                               {{ "prefab": "loader_deep_{}", "id": "next", "parent": "level" }} ] }})",
                            i, i + 1);
     EXPECT_EQ(load(R"({ "objects": [ { "prefab": "loader_deep_0", "id": "d" } ] })", "test.json", dir), 1);
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(capture.count(LogLevel::Error, "loader_deep_7.json: /objects/1/prefab: prefabs nest more than 8 deep"), 1)
         << errors();
     std::string deepest = "d";

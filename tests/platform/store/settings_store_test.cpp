@@ -1,6 +1,7 @@
 #include "platform/store/settings_store.h"
 
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -62,13 +63,6 @@ void run_sql(const std::string& path, const char* sql) {
 
 class SettingsStoreFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nw-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string path() const { return (dir_ / "progress.db").string(); }
 
     // Files the store moved aside, without their -wal and -shm companions.
@@ -82,7 +76,8 @@ protected:
         return found;
     }
 
-    fs::path dir_;
+    test::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(SettingsStoreFileTest, ReopenKeepsEveryValueUnderItsExactKey) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 namespace nw {
 namespace {
@@ -199,7 +200,8 @@ TEST(TimelineParse, UnusableFilesGiveNothingAfterOneLine) {
 }
 
 TEST(TimelineParse, LoadsAFileWithCommentsAndNamesAMissingOne) {
-    const std::string path = ::testing::TempDir() + "timeline_test_comments.json";
+    const test::TempDir dir;
+    const std::string path = (dir / "timeline_test_comments.json").string();
     {
         std::ofstream out(path);
         out << "{ \"events\": [\n  // the door opens\n  { \"frame\": 100, \"log\": \"open\" } ] }\n";
