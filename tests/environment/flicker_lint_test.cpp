@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/light.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlickerCase{"just wider than a shimmer", {0, 0.01f, 3.5f, 4}, true},
         FlickerCase{"reversed bounds", {0, 0.01f, 4, 0}, true},
         FlickerCase{"dark all the time", {0, 0.01f, 0, 0}, false}),
-    [](const auto& case_info) {
-        std::string n = case_info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    nw::test::WordsCaseName());
 
 TEST(FlickerCheck, WarnsOncePerTooFastLightOfTheSceneActiveOrNot) {
     nw::CaptureSink capture;

@@ -17,6 +17,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/render_world.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -245,12 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"twenty across", nw::Vec3{20, 8, 0}, true, false},
         ZoneCase{"in the zone but inactive", nw::Vec3{0, 8, 0}, false, false},
         ZoneCase{"no figure", std::nullopt, true, false}),
-    [](const auto& case_info) {
-        std::string n = case_info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    nw::test::WordsCaseName());
 
 TEST(LightBlinkZone, ReturnsToItsOwnIntensityAsSoonAsTheFigureLeaves) {
     BlinkLamp rig;

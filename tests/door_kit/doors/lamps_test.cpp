@@ -17,6 +17,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/case_name.h"
 
 using namespace nw::game;
 
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"light_only", true, false, false, {"SetOpenedColor"}, amber},
         ColorCase{"material_only", false, true, false, {"SetOpenedColor"}, amber},
         ColorCase{"neither_set", false, false, false, {"SetOpenedColor", "SetClosedColor"}, white}),
-    [](const auto& test) { return std::string(test.param.name); });
+    nw::test::CaseName());
 
 // [SECTION] switching lights
 
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SwitchCase{"repeatedly", false, {true, false, true}, {true, false, true}, true},
                       SwitchCase{"once_on", true, {true, false}, {true, true}, false},
                       SwitchCase{"once_off", true, {false, true}, {false, false}, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+    nw::test::CaseName());
 
 TEST(LampSwitch, UnsetEntryStopsTheSwitchThereWithOneError) {
     LampRig rig;

@@ -17,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/text.h"
+#include "support/case_name.h"
 
 using namespace nw::game;
 
@@ -259,6 +260,6 @@ INSTANTIATE_TEST_SUITE_P(Door, KeyPickup,
                          ::testing::Values(PickupCase{"player", "Player", true, true},
                                            PickupCase{"enemy", "Enemy", true, false},
                                            PickupCase{"no_door", "Player", false, false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         nw::test::CaseName());
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "support/case_name.h"
 
 using namespace nw::game;
 
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"centre_master_size", TEXT_POSITION::CENTER, 0, 22, 300, 22},
                       PlacementCase{"low_default_size", TEXT_POSITION::LOW_MIDDLE, 0, 14, 540, 14},
                       PlacementCase{"own_size_beats_master", TEXT_POSITION::LOW_MIDDLE, 9, 30, 540, 9}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    nw::test::CaseName());
 
 // A message over an on-screen keypad: a tap on the key beneath the line still presses the key.
 TEST(HudMessage, TapsGoThroughTheMessageToTheButtonBeneath) {
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Fallbacks, HudFont,
                          ::testing::Values(FontCase{"own", true, true, "own_font"},
                                            FontCase{"master", true, false, "master_font"},
                                            FontCase{"built_in", false, false, "Arial.ttf"}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         nw::test::CaseName());
 
 TEST(HudMessage, NoTextForTheLanguageIsOneErrorLineAndAnEmptyMessage) {
     HudRig rig;

@@ -22,6 +22,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_system.h"
+#include "support/case_name.h"
 
 using namespace nw::game;
 
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       list.invoke();
                   },
                   2, "music"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    nw::test::CaseName());
 
 TEST(SoundPlayer, WithoutAnAudioSourceDoesNothing) {
     SoundRig rig;

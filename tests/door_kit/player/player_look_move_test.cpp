@@ -16,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "support/case_name.h"
 
 using namespace nw::game;
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PitchCase{"back_from_the_limit_at_once", {10, 10, 10, 10, -1}, 70},
                       PitchCase{"down_stops_at_minus_75", {-40}, -75},
                       PitchCase{"no_input_keeps_the_pitch", {4, 0, 0}, 20}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    nw::test::CaseName());
 
 TEST(LookingScript, YawTurnsTheBodyAndPitchOnlyTheHead) {
     Rig rig;
@@ -177,7 +178,7 @@ TEST_P(MovementStop, HoldsAFallingBodyInMidAir) {
 INSTANTIATE_TEST_SUITE_P(Cases, MovementStop,
                          ::testing::Values(StopCase{"no_input", 0, false},
                                            StopCase{"disabled_with_input_held", 1, true}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         nw::test::CaseName());
 
 TEST(MovementScript, AJumpIsCutBackToSpeed2TheNextFrame) {
     Rig rig;
@@ -239,7 +240,7 @@ TEST_P(PlayerMovementRun, SpeedNeverPassesTheCap) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerMovementRun,
                          ::testing::Values(RunCase{"walking", false, 2}, RunCase{"running", true, 4}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         nw::test::CaseName());
 
 TEST(PlayerMovement, StrafesRightForPositiveInput) {
     Rig rig;
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerMovementPitch,
                                            CamCase{"within_limit", 45, 5, 2, 20},
                                            CamCase{"up_to_the_limit", 45, 10, 5, 45},
                                            CamCase{"down_to_the_limit", 30, -10, 5, -30}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         nw::test::CaseName());
 
 TEST(PlayerMovement, YawStepTurnsTheBodyEachFrame) {
     Rig rig;

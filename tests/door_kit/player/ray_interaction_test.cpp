@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_world.h"
+#include "support/case_name.h"
 
 using namespace nw::game;
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{"no_layer_hits_nothing", 2, 1, usable_layer, 0, false},
                       ReachCase{"other_layer_is_not_tested", 2, 1, 3, usable, false},
                       ReachCase{"every_layer", 2, 1, 3, -1, true}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    nw::test::CaseName());
 
 // [SECTION] RayInteractable
 

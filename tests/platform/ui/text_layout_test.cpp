@@ -11,6 +11,7 @@
 #include "platform/ui/font.h"
 #include "platform/ui/font_face.h"
 #include "platform/ui/text_layout.h"
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 #include "ui_fixture.h"
 
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                      HorizontalOverflow::Overflow,
                      VerticalOverflow::Overflow,
                      {"Enter the code to open the cellar door", "Tries left: 2"}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 TEST(TextLayout, LinesSitInTheRectangleByAlignment) {
     UiScene ui;

@@ -11,6 +11,7 @@
 #include "platform/timeline/timeline.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "support/case_name.h"
 #include "support/probe.h"
 #include "ui_fixture.h"
 
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Unpressable{"inactive", [](Button& button) { button.object().set_active(false); }},
                       Unpressable{"canvas_disabled",
                                   [](Button& button) { button.object().parent()->get_component<Canvas>()->set_enabled(false); }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 TEST(UiPress, ANonInteractableButtonShowsItsDisabledColour) {
     UiScene ui;
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Points, TapReaches,
                                            TapCase{"panel_swallows", {675, 300}, nullptr},
                                            TapCase{"label_lets_through", {150, 300}, "back"},
                                            TapCase{"outside_everything", {20, 20}, nullptr}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST(UiPress, ATapOnAButtonsChildTextPressesTheButton) {
     UiScene ui;
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SliderValue,
                                            SliderCase{"whole_rounds", 0, 10, true, 6.6f, 7},
                                            SliderCase{"whole_clamps", 0, 10, true, 12.4f, 10},
                                            SliderCase{"whole_rounds_down_to_zero", 0, 10, true, 0.4f, 0}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST(UiPress, ATapSetsASliderFromWhereItLandsAndMovesItsFill) {
     UiScene ui;

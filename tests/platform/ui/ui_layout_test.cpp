@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "support/case_name.h"
 #include "ui_fixture.h"
 
 namespace nw::test {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 1, {768, 264, 384, 72}},
         ScalerCase{"constant_pixel_size", 1280, 720, UiScaleMode::ConstantPixelSize,
                    ScreenMatchMode::MatchWidthOrHeight, 0, 1.5f, {520, 187.5f, 240, 45}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 TEST(UiLayout, StretchedAnchorsAndANestedPivotFollowTheParentRectangle) {
     UiScene ui;

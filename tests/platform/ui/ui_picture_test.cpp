@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/scenes/snapshot.h"
 #include "platform/ui/gui.h"
+#include "support/case_name.h"
 #include "ui_fixture.h"
 
 namespace nw::test {
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Text& text) { text.object().get_component<RectTransform>()->size_delta = {160, 10}; }},
                       Hiding{"canvas_disabled",
                              [](Text& text) { text.object().parent()->parent()->get_component<Canvas>()->set_enabled(false); }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 // Builds a message the way the HUD does: a new canvas and a disabled text, enabled by a
 // routine at the end of the frame.
