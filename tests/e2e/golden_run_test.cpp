@@ -6,56 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <vector>
-
-#include <fmt/format.h>
 
 #include "run_hash.h"
+#include "sim_run.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-
-// Runs the command with stdout and stderr going to files; returns the exit code.
-int run(std::vector<std::string> args, const fs::path& out, const fs::path& err) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), NW_BINARY);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, NW_BINARY, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // "name hash" lines.
 std::map<std::string, std::string> read_hashes(const fs::path& path) {
@@ -69,14 +31,14 @@ TEST(GoldenRun, TheArchiveDemoGivesTheSameLogAndFinalSnapshot) {
     const nw::test::TempDir dir;
     const fs::path& tmp = dir.path();
     const fs::path content = NW_CONTENT_DIR;
-    const int code = run({"sim", "--content", content.string(), "--scene", "Archive", "--input",
-                          (content / "input" / "archive.json").string(), "--frames", "1020", "--seed", "7", "--store",
-                          (tmp / "store.db").string(), "--snapshot", "1020", "--snapshot-out",
-                          (tmp / "snapshot.json").string()},
-                         tmp / "out.txt", tmp / "err.txt");
-    ASSERT_EQ(code, 0) << read_all(tmp / "err.txt");
-    const std::string log = read_all(tmp / "out.txt") + read_all(tmp / "err.txt");
-    const std::string snapshot = read_all(tmp / "snapshot.json");
+    const nw::test::SimRun r = nw::test::run_sim({"--scene", "Archive", "--input",
+                                                  (content / "input" / "archive.json").string(), "--frames", "1020",
+                                                  "--seed", "7", "--store", (tmp / "store.db").string(), "--snapshot",
+                                                  "1020", "--snapshot-out", (tmp / "snapshot.json").string()},
+                                                 tmp);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string log = r.out + r.err;
+    const std::string snapshot = nw::test::read_text(tmp / "snapshot.json");
     ASSERT_FALSE(log.empty());
     ASSERT_FALSE(snapshot.empty());
 

@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_system.h"
 
 using namespace nw::game;
@@ -47,8 +48,7 @@ struct PadRig {
         nw::type_of<CommonScript>();
         nw::type_of<LEVEL_pins_handler>();
         nw::type_of<PINpad>();
-        ui = engine.service<nw::UiSystem>();
-        if (!ui) ui = static_cast<nw::UiSystem*>(engine.add_service(std::make_unique<nw::UiSystem>(engine)));
+        ui = &nw::test::ui_of(engine);
         scene.begin_batch();
         scene.create_object("level")->add_component<CommonScript>();
         registry = scene.create_object("pins")->add_component<LEVEL_pins_handler>();

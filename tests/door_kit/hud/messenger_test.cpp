@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door_kit/doors/common_script.h"
+#include "door_kit/hud/frame_hook.h"
 #include "door_kit/hud/messenger_class.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -21,22 +22,14 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_system.h"
 #include "support/case_name.h"
 
 using namespace nw::game;
+using nw::game::test::FrameHook;
 
 namespace {
-
-// Runs one action in the per-frame step of the next frame, as an event list would.
-class HudFrameHook : public nw::Component {
-    NW_COMPONENT(HudFrameHook)
-    std::function<void()> action;
-    void on_frame() override {
-        if (auto run = std::exchange(action, nullptr)) run();
-    }
-};
-void HudFrameHook::describe(nw::Describe<HudFrameHook>&) {}
 
 constexpr double frame_dt = 0.02;
 
@@ -45,19 +38,18 @@ struct HudRig {
     nw::Scene& scene = engine.reset_scene("HudTest");
     nw::UiSystem* ui = nullptr;
     CommonScript* master = nullptr;
-    HudFrameHook* hook = nullptr;
+    FrameHook* hook = nullptr;
 
     HudRig() {
         nw::type_of<CommonScript>();
         nw::type_of<MessengerClass>();
-        nw::type_of<HudFrameHook>();
-        ui = engine.service<nw::UiSystem>();
-        if (!ui) ui = static_cast<nw::UiSystem*>(engine.add_service(std::make_unique<nw::UiSystem>(engine)));
+        nw::type_of<FrameHook>();
+        ui = &nw::test::ui_of(engine);
         // 800 x 600 is the scaler's default reference: one canvas unit is one pixel.
         engine.set_screen_size(800, 600);
         scene.create_object("player")->set_tag("Player");
         master = scene.create_object("level")->add_component<CommonScript>();
-        hook = scene.create_object("hook")->add_component<HudFrameHook>();
+        hook = scene.create_object("hook")->add_component<FrameHook>();
         engine.run_frame(frame_dt);
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door_kit/doors/common_script.h"
+#include "door_kit/hud/frame_hook.h"
 #include "door_kit/hud/sound_player.h"
 #include "door_kit/hud/use_icon.h"
 #include "platform/audio/audio_clip.h"
@@ -21,22 +22,14 @@
 #include "platform/core/scene_object.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/ui_fixture.h"
 #include "platform/ui/ui_system.h"
 #include "support/case_name.h"
 
 using namespace nw::game;
+using nw::game::test::FrameHook;
 
 namespace {
-
-// Runs one action in the per-frame step of the next frame, as an event list would.
-class IconFrameHook : public nw::Component {
-    NW_COMPONENT(IconFrameHook)
-    std::function<void()> action;
-    void on_frame() override {
-        if (auto run = std::exchange(action, nullptr)) run();
-    }
-};
-void IconFrameHook::describe(nw::Describe<IconFrameHook>&) {}
 
 constexpr double frame_dt = 0.02;
 
@@ -44,18 +37,17 @@ struct IconRig {
     nw::Engine engine;
     nw::Scene& scene = engine.reset_scene("IconTest");
     nw::UiSystem* ui = nullptr;
-    IconFrameHook* hook = nullptr;
+    FrameHook* hook = nullptr;
 
     IconRig() {
         nw::type_of<CommonScript>();
         nw::type_of<UseIcon>();
-        nw::type_of<IconFrameHook>();
-        ui = engine.service<nw::UiSystem>();
-        if (!ui) ui = static_cast<nw::UiSystem*>(engine.add_service(std::make_unique<nw::UiSystem>(engine)));
+        nw::type_of<FrameHook>();
+        ui = &nw::test::ui_of(engine);
         engine.set_screen_size(800, 600);  // one canvas unit per pixel
         scene.create_object("player")->set_tag("Player");
         scene.create_object("level")->add_component<CommonScript>();
-        hook = scene.create_object("hook")->add_component<IconFrameHook>();
+        hook = scene.create_object("hook")->add_component<FrameHook>();
         engine.run_frame(frame_dt);
     }
     UseIcon* icon(const std::string& name, const std::string& sprite, float scale = 1) {
