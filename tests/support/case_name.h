@@ -2,6 +2,7 @@
 // Names each case of a parameterised suite after its `name` field, as the last argument of
 // INSTANTIATE_TEST_SUITE_P: `INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::Values(...), CaseName());`
 
+#include <cctype>
 #include <string>
 
 namespace nw::test {
@@ -15,13 +16,14 @@ struct CaseName {
     }
 };
 
-// For tables whose names are written as words ("three below"): each space becomes '_'.
+// For tables whose names are written as words ("three below", "a box's edge"): each character
+// other than a letter or a digit becomes '_'.
 struct WordsCaseName {
     template <class Info>
     std::string operator()(const Info& info) const {
         std::string name = info.param.name;
         for (char& ch : name)
-            if (ch == ' ') ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     }
 };

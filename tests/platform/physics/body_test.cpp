@@ -7,6 +7,7 @@
 
 #include "physics_fixture.h"
 #include "platform/core/log.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
                                            ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * 0.02f},
                                            ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2},
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST_F(RigidBodies, ImpulsesShowInTheVelocityAtOnceForcesOnlyAfterTheStep) {
     RigidBody* rb = body("cart", {0, 0, 0});
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, RotationLocks,
                                            LockCase{"all_frozen", true, false, false, false, {1, 3, 2}, false},
                                            LockCase{"y_frozen_spun_about_y", false, false, true, false, {0, 3, 0}, false},
                                            LockCase{"y_frozen_spun_about_x", false, false, true, false, {3, 0, 0}, true}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST_F(RigidBodies, ASleepingBodyStaysUntilWoken) {
     RigidBody* rb = body("crate", {0, 10, 0}, true);
@@ -233,7 +234,7 @@ TEST_P(DoorLeaf, FollowsItsTransformAndBlocksOnlyWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, DoorLeaf,
                          ::testing::Values(LeafCase{"slid_shut", 3, 0, true}, LeafCase{"slid_open", 0, 3, false}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST_F(RigidBodies, ALeafSlidingIntoABodyPushesItAlong) {
     SceneObject* leaf = box("leaf", {0, 0, 2}, {2, 2, 0.2f});

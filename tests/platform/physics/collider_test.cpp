@@ -6,6 +6,7 @@
 #include "physics_fixture.h"
 #include "platform/core/log.h"
 #include "platform/scenes/scene_loader.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"capsule_along_z",
                    [](SceneObject& o) { o.add_component<CapsuleCollider>()->direction = 2; },
                    {{0.5f, -0.5f, -1}, {1.5f, 0.5f, 1}}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 TEST_F(ColliderFields, BelongToTheNearestEnabledBodyAbove) {
     SceneObject* cart = scene.create_object("cart");

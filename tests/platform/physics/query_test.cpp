@@ -5,6 +5,7 @@
 
 #include "physics_fixture.h"
 #include "platform/core/log.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, RayLayers,
                                            MaskCase{"two_layers", LayerMask::of(2) | LayerMask::of(3), true},
                                            MaskCase{"other_layer", LayerMask::of(2), false},
                                            MaskCase{"no_layer", LayerMask::none, false}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST_F(PhysicsQueries, AnObjectMovedToAnotherLayerIsFoundThereByTheNextRay) {
     SceneObject* wall = target("wall", 2);
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, HiddenColliders,
     ::testing::Values(GoneCase{"disabled", [](SceneObject& o) { o.get_component<BoxCollider>()->set_enabled(false); }},
                       GoneCase{"inactive", [](SceneObject& o) { o.set_active(false); }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 TEST_F(PhysicsQueries, ARayStartingInsideAColliderPassesOutOfIt) {
     // The looker stands inside its own capsule; its ray finds the wall ahead.

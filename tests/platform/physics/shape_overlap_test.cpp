@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/physics/shape_overlap.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -73,12 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
              Quat::from_euler({45, 0, 0}) * Quat::from_euler({0, 45, 0}), {2 * root2, 0, 0}, {1, 0, 0}},
         Case{"sphere over a flat plate", {box_shape({2, 0, 2}), {}, Quat::identity()}, sphere_shape(0.25f),
              Quat::identity(), {0.5f, 0.25f, 0.5f}, {0, 1, 0}}),
-    [](const auto& param_info) {
-        std::string n = param_info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    WordsCaseName());
 
 }  // namespace
 }  // namespace nw::test

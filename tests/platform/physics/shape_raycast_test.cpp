@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/physics/shape_raycast.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -74,12 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                 10, Expected{2.75f, {0, 1, 0}}},
         RayCase{"from inside a capsule", {capsule_shape(0.5f, 3, 1), {0, 0, 0}, Quat::identity()}, {0, 1.2f, 0},
                 {0, 1, 0}, 10, std::nullopt}),
-    [](const auto& param_info) {
-        std::string n = param_info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    WordsCaseName());
 
 }  // namespace
 }  // namespace nw::test

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "physics_fixture.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  far->transform().set_position({5, 0, 0});
                  z.set_parent(far, false);
              }}),
-    [](const auto& param_info) { return param_info.param.name; });
+    CaseName());
 
 TEST_F(TriggerShapes, ACollidersTriggerFlagFlippedByCodeCountsFromTheNextStep) {
     // A still kinematic ball inside a static box, long enough for the box to have settled.

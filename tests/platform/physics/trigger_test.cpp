@@ -6,6 +6,7 @@
 #include "physics_fixture.h"
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
+#include "support/case_name.h"
 
 namespace nw::test {
 namespace {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerPairs,
                                            PairCase{"dynamic", true, false, false, true},
                                            PairCase{"kinematic", true, true, false, true},
                                            PairCase{"driven", false, false, true, true}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         CaseName());
 
 TEST_F(TriggerVolumes, ATriggerRidingOnABodyMeetsStaticColliders) {
     SceneObject* rider = box("rider", outside, {1, 1, 1}, true);
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      EXPECT_TRUE(physics_trace().empty()) << "nothing before teardown";
                                      s.run_teardown();
                                  }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName());
 
 TEST_F(TriggerVolumes, ADestroyedColliderIsAbsentAtOnceButLeavesOnlyAtItsTeardown) {
     RigidBody* rb = body("player", {0, 0, 0});
