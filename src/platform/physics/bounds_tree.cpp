@@ -31,7 +31,7 @@ void BoundsTree::build(std::vector<Item>& items, bool with_grid) {
     nodes_.reserve(2 * (items.size() / leaf_size + 1));
     build_node(items, 0, static_cast<std::uint32_t>(items.size()), 1);
     items_ = items;
-    if (with_grid) grid_.build(items_.size(), [this](size_t i) -> const Bounds& { return items_[i].box; });
+    if (with_grid) grid_.build(items_);
 }
 
 std::uint32_t BoundsTree::build_node(std::vector<Item>& items, std::uint32_t begin, std::uint32_t end, int level) {

@@ -22,10 +22,7 @@ namespace nw {
 
 class BoundsTree {
 public:
-    struct Item {
-        Bounds box;
-        std::uint32_t id;
-    };
+    using Item = BoxItem;
 
     // Replaces the tree with one over `items` (whose order it changes), with a grid beside it
     // if `with_grid` and the items suit one.
@@ -105,8 +102,7 @@ inline bool BoundsTree::enters(const Ray& ray, const Bounds& box, float reach, f
 template <class Visit>
 void BoundsTree::query(const Bounds& box, Visit&& visit) const {
     if (nodes_.empty()) return;
-    auto box_at = [this](std::uint32_t i) -> const Bounds& { return items_[i].box; };
-    if (grid_.query(box, box_at, [&](std::uint32_t i) {
+    if (grid_.query(box, items_, [&](std::uint32_t i) {
             if (items_[i].id != dropped) visit(items_[i].id);
         }))
         return;
@@ -141,8 +137,7 @@ void BoundsTree::raycast(Vec3 origin, Vec3 direction, float reach, Visit&& visit
     const Vec3 far_end = origin + direction * reach;
     const Bounds segment{{std::min(origin.x, far_end.x), std::min(origin.y, far_end.y), std::min(origin.z, far_end.z)},
                          {std::max(origin.x, far_end.x), std::max(origin.y, far_end.y), std::max(origin.z, far_end.z)}};
-    auto box_at = [this](std::uint32_t i) -> const Bounds& { return items_[i].box; };
-    if (grid_.query(segment, box_at, [&](std::uint32_t i) {
+    if (grid_.query(segment, items_, [&](std::uint32_t i) {
             if (float t; items_[i].id != dropped && enters(ray, items_[i].box, reach, t))
                 reach = visit(items_[i].id, reach);
         }))

@@ -26,28 +26,45 @@ bool CellGrid::range_of(const Bounds& box, Range& out) const {
     return true;
 }
 
-void CellGrid::start(const std::vector<Bounds>& boxes) {
+void CellGrid::build(const std::vector<BoxItem>& items) {
+    clear();
+    if (items.size() < min_boxes) return;
+    start(items);
+    if (empty()) return;
+    for (int place = 0; place < 2; ++place) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            Range r;
+            if (!range_of(items[i].box, r) || r.cells() > max_query_cells) {
+                if (place) large_.push_back(static_cast<std::uint32_t>(i));
+                continue;
+            }
+            add_cells(r, static_cast<std::uint32_t>(i), place != 0);
+        }
+        if (!place) end_count();
+    }
+}
+
+void CellGrid::start(const std::vector<BoxItem>& items) {
     // The cell edge: twice the median of the boxes' longest sides, so a typical box covers
     // one or two cells along each axis.
-    std::vector<float> sides;
-    sides.reserve(boxes.size());
-    for (const Bounds& b : boxes) {
-        const Vec3 s = b.size();
+    sides_.clear();
+    for (const BoxItem& item : items) {
+        const Vec3 s = item.box.size();
         const float side = std::max({s.x, s.y, s.z});
-        if (std::isfinite(side)) sides.push_back(side);
+        if (std::isfinite(side)) sides_.push_back(side);
     }
-    if (sides.size() < min_boxes) return;
-    auto middle = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);
-    std::nth_element(sides.begin(), middle, sides.end());
+    if (sides_.size() < min_boxes) return;
+    auto middle = sides_.begin() + static_cast<std::ptrdiff_t>(sides_.size() / 2);
+    std::nth_element(sides_.begin(), middle, sides_.end());
     cell_ = std::max(2 * *middle, 1e-3f);
     inverse_ = 1 / cell_;
 
     // The extent of the boxes that go into cells; every query checks the others.
     Range all{};
     size_t large = 0, stored = 0;
-    for (const Bounds& b : boxes) {
+    for (const BoxItem& item : items) {
         Range r;
-        if (!range_of(b, r) || r.cells() > max_query_cells) {
+        if (!range_of(item.box, r) || r.cells() > max_query_cells) {
             ++large;
             continue;
         }
@@ -61,7 +78,7 @@ void CellGrid::start(const std::vector<Bounds>& boxes) {
     // A dense array of cells pays while it is not much larger than the boxes' own list.
     double cells = 1;
     for (int a = 0; a < 3; ++a) cells *= static_cast<double>(all.hi[a]) - all.lo[a] + 1;
-    if (cells > 8.0 * static_cast<double>(boxes.size()) + 4096) return;
+    if (cells > 8.0 * static_cast<double>(items.size()) + 4096) return;
     for (int a = 0; a < 3; ++a) {
         origin_[a] = all.lo[a];
         extent_[a] = all.hi[a] - all.lo[a] + 1;

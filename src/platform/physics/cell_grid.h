@@ -17,6 +17,12 @@
 
 namespace nw {
 
+// A box and the caller's number for it.
+struct BoxItem {
+    Bounds box;
+    std::uint32_t id;
+};
+
 class CellGrid {
 public:
     // Fewer boxes than this and a tree walk is as quick: no grid is built.
@@ -24,18 +30,20 @@ public:
     // Cells a query may cover before it is refused.
     static constexpr long max_query_cells = 64;
 
-    // Replaces the grid with one over box_at(0) ... box_at(n - 1); it stays empty when a grid
-    // would not pay (few boxes, too many of them too large for any cell, or too thinly spread).
-    template <class BoxAt>
-    void build(size_t n, BoxAt&& box_at);
+    // Replaces the grid with one over the boxes of `items` (numbered by position); it stays
+    // empty when a grid would not pay (few boxes, too many of them too large for any cell, or
+    // too thinly spread). Its lists keep their room, so a rebuild allocates only when it needs
+    // more than any build before.
+    void build(const std::vector<BoxItem>& items);
     void clear();
     bool empty() const { return starts_.empty(); }
     float cell_size() const { return cell_; }
 
-    // Calls visit(i) once for each box i overlapping `box` (touching counts) and returns true,
-    // or returns false at once when the grid is empty or `box` covers too many cells.
-    template <class BoxAt, class Visit>
-    bool query(const Bounds& box, BoxAt&& box_at, Visit&& visit) const;
+    // Calls visit(i) once for each box i of `items` (those it was built over) overlapping `box`
+    // (touching counts) and returns true, or returns false at once when the grid is empty or
+    // `box` covers too many cells.
+    template <class Visit>
+    bool query(const Bounds& box, const std::vector<BoxItem>& items, Visit&& visit) const;
 
 private:
     struct Range {
@@ -59,7 +67,7 @@ private:
         return (at(z, 2) * static_cast<size_t>(extent_[1]) + at(y, 1)) * static_cast<size_t>(extent_[0]) + at(x, 0);
     }
     // Chooses the cell edge and the grid's extent; leaves the grid empty when it would not pay.
-    void start(const std::vector<Bounds>& boxes);
+    void start(const std::vector<BoxItem>& items);
     // A box stored in the cells: counted (first pass) or placed (second pass).
     void add_cells(const Range& r, std::uint32_t position, bool place);
     void end_count();
@@ -73,32 +81,11 @@ private:
     std::vector<std::uint32_t> starts_;
     std::vector<std::uint32_t> positions_;  // each cell's boxes, one run after another
     std::vector<std::uint32_t> large_;      // boxes kept out of the cells
+    std::vector<float> sides_;              // scratch of start()
 };
 
-template <class BoxAt>
-void CellGrid::build(size_t n, BoxAt&& box_at) {
-    clear();
-    if (n < min_boxes) return;
-    std::vector<Bounds> boxes;
-    boxes.reserve(n);
-    for (size_t i = 0; i < n; ++i) boxes.push_back(box_at(i));
-    start(boxes);
-    if (empty()) return;
-    for (int place = 0; place < 2; ++place) {
-        for (size_t i = 0; i < n; ++i) {
-            Range r;
-            if (!range_of(boxes[i], r) || r.cells() > max_query_cells) {
-                if (place) large_.push_back(static_cast<std::uint32_t>(i));
-                continue;
-            }
-            add_cells(r, static_cast<std::uint32_t>(i), place != 0);
-        }
-        if (!place) end_count();
-    }
-}
-
-template <class BoxAt, class Visit>
-bool CellGrid::query(const Bounds& box, BoxAt&& box_at, Visit&& visit) const {
+template <class Visit>
+bool CellGrid::query(const Bounds& box, const std::vector<BoxItem>& items, Visit&& visit) const {
     Range r;
     if (empty() || !range_of(box, r)) return false;
     // Cells outside the grid hold nothing.
@@ -117,7 +104,7 @@ bool CellGrid::query(const Bounds& box, BoxAt&& box_at, Visit&& visit) const {
                 const size_t c = index_of(x, y, z);
                 for (std::uint32_t k = starts_[c], end = starts_[c + 1]; k < end; ++k) {
                     const std::uint32_t i = positions_[k];
-                    const Bounds& b = box_at(i);
+                    const Bounds& b = items[i].box;
                     if (!overlaps(b, box)) continue;
                     // A box in several cells is reported from one of them only: the cell
                     // holding the low corner of where it and the query meet, which both
@@ -129,7 +116,7 @@ bool CellGrid::query(const Bounds& box, BoxAt&& box_at, Visit&& visit) const {
                 }
             }
     for (std::uint32_t i : large_)
-        if (overlaps(box_at(i), box)) visit(i);
+        if (overlaps(items[i].box, box)) visit(i);
     return true;
 }
 
