@@ -8,7 +8,11 @@ namespace nw {
 
 void Component::describe(Describe<Component>& d) { d.op("enabled", &Component::set_enabled); }
 
-Component::~Component() = default;
+Component::~Component() {
+    // The scene stops them when it destroys the component; this covers one freed otherwise
+    // (a survivor of a scene change that nobody took over), so no routine outlives its owner.
+    if (routines_ && engine_) engine_->stop_routines(*this);
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }

@@ -17,6 +17,8 @@ class EngineContext;
 class Transform;
 class Collider;
 struct Collision;
+class RoutineScheduler;
+struct RoutineEntry;
 
 class Component : public Object {
 public:
@@ -75,6 +77,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class RoutineScheduler;
 
     SceneObject* object_ = nullptr;
     EngineContext* engine_ = nullptr;
@@ -91,6 +94,9 @@ private:
     bool updating_ = false;  // started and live: in the scene's hook lists it wants
     // Index in each of the scene's per-hook lists (physics step, frame, GUI pass), or -1.
     int hook_slot_[3] = {-1, -1, -1};
+    // The first of the routines it started that have not ended, kept by the scheduler, so
+    // stopping them all walks only these.
+    RoutineEntry* routines_ = nullptr;
 };
 
 }  // namespace nw

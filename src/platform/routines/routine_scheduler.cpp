@@ -14,28 +14,81 @@ namespace nw {
 namespace {
 // The first slab's entries; later slabs double the pool.
 constexpr size_t first_slab = 16;
+
+// The owner's routine after `e` in its ring that starts at `first`, or nullptr after the last.
+RoutineEntry* next_owned(const RoutineEntry* e, const RoutineEntry* first) {
+    return e->owner_next == first ? nullptr : e->owner_next;
+}
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() {
+    // Owners that outlive the scheduler keep no pointer into it.
     for (Entry* e : entries_)
-        if (e->coroutine) e->coroutine.destroy();
+        if (e->coroutine) {
+            e->owner->routines_ = nullptr;
+            e->coroutine.destroy();
+        }
 }
 
 void RoutineScheduler::add_slab() {
     const size_t n = std::max(first_slab, pool_size_);
     auto slab = std::make_unique<Entry[]>(n);
     // Chained so that the slab's first entry is handed out first.
-    for (size_t i = n; i-- > 0;) slab[i].next_free = std::exchange(free_, &slab[i]);
+    for (size_t i = n; i-- > 0;) {
+        slab[i].slot = static_cast<unsigned>(pool_size_ + i);
+        slab[i].next_free = std::exchange(free_, &slab[i]);
+    }
+    for (size_t i = 0; i < n; ++i) slots_.push_back(&slab[i]);
     slabs_.push_back(std::move(slab));
     pool_size_ += n;
     entries_.reserve(pool_size_);
 }
 
 RoutineScheduler::Entry& RoutineScheduler::take_entry() {
+    // Ended routines' entries go back on the free list here or after a resume loop, both of
+    // which walk the whole list anyway: stopping one routine costs nothing more.
+    if (!free_) compact();
     if (!free_) add_slab();
     Entry& e = *std::exchange(free_, free_->next_free);
+    const unsigned slot = e.slot;
+    const unsigned uses = e.uses + 1 == 0 ? 1 : e.uses + 1;  // a handle is never 0
     e = Entry{};
+    e.slot = slot;
+    e.uses = uses;
+    e.id = {static_cast<unsigned long long>(uses) << 32 | slot};
     return e;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::find(RoutineHandle handle) const {
+    const unsigned long long slot = handle.id & 0xffffffffu;
+    if (slot >= slots_.size()) return nullptr;
+    Entry* e = slots_[slot];
+    return e->id == handle && e->coroutine ? e : nullptr;
+}
+
+void RoutineScheduler::link_to_owner(Entry& e) {
+    Entry*& first = e.owner->routines_;
+    if (!first) {
+        first = e.owner_prev = e.owner_next = &e;
+        return;
+    }
+    Entry* last = first->owner_prev;
+    e.owner_prev = last;
+    e.owner_next = first;
+    last->owner_next = &e;
+    first->owner_prev = &e;
+}
+
+void RoutineScheduler::unlink_from_owner(Entry& e) {
+    Entry*& first = e.owner->routines_;
+    if (e.owner_next == &e) {
+        first = nullptr;
+    } else {
+        e.owner_prev->owner_next = e.owner_next;
+        e.owner_next->owner_prev = e.owner_prev;
+        if (first == &e) first = e.owner_next;
+    }
+    e.owner_prev = e.owner_next = nullptr;
 }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
@@ -44,14 +97,12 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     Entry& e = take_entry();
     e.coroutine = coroutine;
     e.owner = &owner;
-    e.owner_handle = owner.handle();
-    e.id = {next_id_++};
+    link_to_owner(e);
     entries_.push_back(&e);
     RoutineHandle id = e.id;
     ++resuming_;
     step(e);
     --resuming_;
-    compact();
     return id;
 }
 
@@ -82,6 +133,7 @@ void RoutineScheduler::step(Entry& e) {
 void RoutineScheduler::finish(Entry& e) {
     e.stopped = true;
     if (e.coroutine) {
+        unlink_from_owner(e);
         auto coroutine = std::exchange(e.coroutine, {});
         coroutine.destroy();
     }
@@ -103,26 +155,31 @@ void RoutineScheduler::compact() {
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
-    for (Entry* e : entries_)
-        if (e->id == handle && e->coroutine) {
-            e->stopped = true;
-            if (!e->running) finish(*e);
-        }
-    compact();
+    if (Entry* e = find(handle)) {
+        e->stopped = true;
+        if (!e->running) finish(*e);
+    }
 }
 
 void RoutineScheduler::stop_all(const Component& owner) {
-    for (Entry* e : entries_)
-        if (e->owner == &owner && e->coroutine && !e->stopped) {
-            e->stopped = true;
-            if (!e->running) finish(*e);
-        }
-    compact();
+    // Marked first: a routine that a stopped one's cleanup starts for this owner is a new one
+    // and goes on.
+    Entry* const first = owner.routines_;
+    for (Entry* e = first; e; e = next_owned(e, first)) e->stopped = true;
+    // Ended in the order they were started. One still running ends when its step returns and
+    // stays in the ring until then; ending one may end others, so each search starts afresh.
+    for (;;) {
+        Entry* const head = owner.routines_;
+        Entry* e = head;
+        while (e && (e->running || !e->stopped)) e = next_owned(e, head);
+        if (!e) break;
+        finish(*e);
+    }
 }
 
 bool RoutineScheduler::is_running(RoutineHandle handle) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](auto& e) { return e->id == handle && e->coroutine && !e->stopped; });
+    const Entry* e = find(handle);
+    return e && !e->stopped;
 }
 
 size_t RoutineScheduler::count() const {
@@ -131,9 +188,10 @@ size_t RoutineScheduler::count() const {
 }
 
 size_t RoutineScheduler::count_owned_by(const Component& owner) const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) {
-        return e->owner == &owner && e->coroutine && !e->stopped;
-    }));
+    size_t n = 0;
+    Entry* const first = owner.routines_;
+    for (const Entry* e = first; e; e = next_owned(e, first)) n += e->stopped ? 0 : 1;
+    return n;
 }
 
 bool RoutineScheduler::due(const Entry& e, bool end_of_frame_step) const {
