@@ -36,7 +36,6 @@ std::vector<const Log*>& live_logs() {
     static std::vector<const Log*> logs;
     return logs;
 }
-thread_local const Object* current_source = nullptr;
 
 // The target syntax of timelines: the scene id (else the name), then "#Type" for a component.
 std::string source_name(const Object* source) {
@@ -157,7 +156,7 @@ void Log::add_sink(LogSink* sink) { sinks_.push_back(sink); }
 void Log::remove_sink(LogSink* sink) { sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end()); }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text), source_name(current_source), std::nullopt};
+    LogLine line{level, std::string(text), source_name(log::current_source), std::nullopt};
     if (clock_) line.stamp = clock_();
     Shared& s = shared();
     if (s.muted == 0 && terminal_enabled_) TerminalSink(terminal_format_).write(line);
@@ -192,12 +191,6 @@ void remove_sink(LogSink* sink) {
 }
 
 void write(LogLevel level, std::string_view text) { current().write(level, text); }
-
-const Object* exchange_source(const Object* source) {
-    const Object* previous = current_source;
-    current_source = source;
-    return previous;
-}
 
 }  // namespace log
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nw {
@@ -132,8 +133,10 @@ template <class... A>
 void errorf(fmt::format_string<A...> f, A&&... a) { write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
 
 // The component (or object) whose code runs now, named as the line's source. The engine's
-// callback boundary sets it; returns the previous one.
-const Object* exchange_source(const Object* source);
+// callback boundary sets it around every hook it calls; returns the previous one. Inline, as
+// the frame pass does this twice for each component it calls.
+inline thread_local const Object* current_source = nullptr;
+inline const Object* exchange_source(const Object* source) { return std::exchange(current_source, source); }
 
 }  // namespace log
 
