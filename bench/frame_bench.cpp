@@ -2,6 +2,9 @@
 // seconds and 1,000 pending delayed calls. Reports time per frame, per component update, and
 // the heap allocations of a steady frame.
 //
+// BM_SwitchSubtree, BM_DestroyObject: frames with one-off events of a level (objects switched
+// on and off, objects destroyed), for the allocations they make.
+//
 // BM_CorridorFrame: the part of the door corridor's frame outside physics, with its memory
 // cold as the physics step leaves it: N doors (DoorMain, a proximity DoorTriggerClass, a
 // sliding FlapClass panel) and N lights flickering through QT_LightBlink; a door in 500 is
@@ -36,6 +39,12 @@ void Spinner::describe(nw::Describe<Spinner>& d) {
     d.op("Nothing", &Spinner::Nothing);
 }
 
+// A component with no hooks at all.
+class Plank : public nw::Component {
+    NW_COMPONENT(Plank)
+};
+void Plank::describe(nw::Describe<Plank>&) {}
+
 nw::Routine long_wait() {
     for (;;) co_await nw::wait_seconds(1e9);
 }
@@ -68,6 +77,78 @@ void BM_Frame(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// BM_SwitchSubtree: the story switching objects on and off: each frame one of 100 groups (a
+// parent with eight children, two components each) is switched off and another on.
+void BM_SwitchSubtree(benchmark::State& state) {
+    nw::Engine engine;
+    nw::Scene& scene = engine.reset_scene("Bench");
+    std::vector<nw::SceneObject*> groups;
+    for (int g = 0; g < 100; ++g) {
+        nw::SceneObject* parent = scene.create_object("group");
+        for (int k = 0; k < 8; ++k) {
+            nw::SceneObject* child = scene.create_object("part", parent);
+            child->add_component<Spinner>();
+            child->add_component<Spinner>();
+        }
+        if (g % 2) parent->set_active(false);
+        groups.push_back(parent);
+    }
+    engine.run_frames(3);
+    size_t next = 0;
+    auto switch_two = [&] {
+        groups[next % groups.size()]->set_active(!groups[next % groups.size()]->active_self());
+        groups[(next + 1) % groups.size()]->set_active(!groups[(next + 1) % groups.size()]->active_self());
+        next += 2;
+    };
+    for (int i = 0; i < 100; ++i) {  // every group switched once: the lists have their sizes
+        switch_two();
+        engine.run_frame(1.0 / 60);
+    }
+    long long before = bench::allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        switch_two();
+        engine.run_frame(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SwitchSubtree)->Unit(benchmark::kMicrosecond);
+
+// BM_DestroyObject: an object with two children (two components each) destroyed each frame and
+// torn down at its end; the objects are made beforehand, and their freeing is in the time.
+constexpr int destroy_frames = 2000;
+
+void BM_DestroyObject(benchmark::State& state) {
+    nw::Engine engine;
+    nw::Scene& scene = engine.reset_scene("Bench");
+    std::vector<nw::SceneObject*> doomed;
+    for (int i = 0; i < destroy_frames + 10; ++i) {
+        nw::SceneObject* o = scene.create_object("crate");
+        for (int k = 0; k < 2; ++k) {
+            nw::SceneObject* child = scene.create_object("plank", o);
+            child->add_component<Plank>();
+            child->add_component<Plank>();
+        }
+        doomed.push_back(o);
+    }
+    engine.run_frames(3);
+    size_t next = 0;
+    for (int i = 0; i < 10; ++i) {  // the teardown lists have their sizes
+        scene.destroy(*doomed[next++]);
+        engine.run_frame(1.0 / 60);
+    }
+    long long before = bench::allocations.load();
+    for (auto _ : state) {
+        scene.destroy(*doomed[next++]);
+        engine.run_frame(1.0 / 60);
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DestroyObject)->Unit(benchmark::kMicrosecond)->Iterations(destroy_frames);
 
 using namespace nw::game;
 

@@ -7,8 +7,17 @@
 #include "platform/core/engine_context.h"
 #include "platform/core/engine_state.h"
 #include "platform/core/log.h"
+#include "platform/core/scratch_lists.h"
 
 namespace nw {
+
+namespace {
+// Kept for reuse, so switching objects on and off allocates nothing once it has been done at
+// its sizes. One set a thread, as scenes run on one thread; a scene run from a hook of another
+// on that thread simply takes the next level.
+thread_local ScratchLists<SceneObject*> subtree_lists;
+thread_local ScratchLists<Handle> component_lists;
+}  // namespace
 
 // [SECTION] creation and lookup
 
@@ -192,19 +201,23 @@ void Scene::collect_subtree(SceneObject& object, std::vector<SceneObject*>& out)
 void Scene::activation_changed(SceneObject& object, bool was_active) {
     bool now_active = object.active_in_hierarchy();
     if (was_active == now_active) return;
-    std::vector<SceneObject*> subtree;
-    collect_subtree(object, subtree);
-    std::vector<Handle> components;
-    for (SceneObject* o : subtree)
-        for (auto& c : o->components_)
-            if (!c->destroyed_) components.push_back(c->handle());
+    // Gathered before any hook runs. A hook that switches more objects gathers into lists of
+    // the next level, and one that destroys a component leaves its handle reading absent.
+    ScratchLists<Handle>::Use components(component_lists);
+    {
+        ScratchLists<SceneObject*>::Use subtree(subtree_lists);
+        collect_subtree(object, *subtree);
+        for (SceneObject* o : *subtree)
+            for (auto& c : o->components_)
+                if (!c->destroyed_) components->push_back(c->handle());
+    }
     if (now_active && batch_depth_ == 0) {
         // An object inactive at load is created when first activated.
-        for (Handle h : components)
+        for (Handle h : *components)
             if (auto* c = static_cast<Component*>(HandleTable::get(h)))
                 if (!c->created_ && c->object_->active_in_hierarchy()) create_component(*c);
     }
-    for (Handle h : components)
+    for (Handle h : *components)
         if (auto* c = static_cast<Component*>(HandleTable::get(h))) {
             refresh(*c);
             if (!now_active) engine_.stop_routines(*c);
