@@ -12,11 +12,13 @@
 namespace nw {
 
 namespace {
-// Kept for reuse, so switching objects on and off allocates nothing once it has been done at
-// its sizes. One set a thread, as scenes run on one thread; a scene run from a hook of another
-// on that thread simply takes the next level.
+// Kept for reuse, so switching objects on and off and tearing down destroyed ones allocate
+// nothing once they have been done at their sizes. One set a thread, as scenes run on one
+// thread; a scene run from a hook of another on that thread simply takes the next level.
 thread_local ScratchLists<SceneObject*> subtree_lists;
 thread_local ScratchLists<Handle> component_lists;
+thread_local ScratchLists<SceneObject*> teardown_root_lists;
+thread_local ScratchLists<Component*> teardown_component_lists;
 }  // namespace
 
 // [SECTION] creation and lookup
@@ -278,36 +280,50 @@ void Scene::teardown_object(SceneObject& object) {
         }
     }
     for (auto& c : object.components_)
-        if (c->created_) guarded(c.get(), "on_destroy", [&] { c->on_destroy(); });
+        if (c->created_) {
+            c->created_ = false;  // torn down: no hook runs again before it is freed
+            guarded(c.get(), "on_destroy", [&] { c->on_destroy(); });
+        }
     for (SceneObject* child : object.children_) teardown_object(*child);
 }
 
 void Scene::run_teardown() {
-    // Hooks may destroy more; keep going until nothing is left to tear down.
+    // Hooks may destroy more; those are torn down in later rounds, and nothing is freed until
+    // no teardown is left, since what a hook destroys still has its own hooks to run. Each
+    // component's hooks run once, also when it was destroyed on its own and then with its object.
+    ScratchLists<Component*>::Use components(teardown_component_lists);
+    ScratchLists<SceneObject*>::Use roots(teardown_root_lists);
     while (!teardown_.empty() || !teardown_components_.empty()) {
-        std::vector<Component*> components;
-        components.swap(teardown_components_);
-        for (Component* c : components) {
+        // Taken off the pending lists first: hooks destroy into those meanwhile.
+        const size_t first_component = components->size();
+        components->insert(components->end(), teardown_components_.begin(), teardown_components_.end());
+        teardown_components_.clear();
+        for (size_t i = first_component; i < components->size(); ++i) {
+            Component* c = (*components)[i];
             if (c->live_) {
                 c->live_ = false;
                 guarded(c, "on_disable", [&] { c->on_disable(); });
             }
-            if (c->created_) guarded(c, "on_destroy", [&] { c->on_destroy(); });
+            if (c->created_) {
+                c->created_ = false;
+                guarded(c, "on_destroy", [&] { c->on_destroy(); });
+            }
         }
-        std::vector<SceneObject*> roots;
-        roots.swap(teardown_);
-        for (SceneObject* o : roots) teardown_object(*o);
-
-        // Free: components removed on their own, then whole destroyed objects.
-        for (Component* c : components) {
-            if (c->object_->destroyed_) continue;  // freed with its object below
-            std::erase_if(c->object_->components_, [&](auto& owned) { return owned.get() == c; });
-        }
-        for (SceneObject* o : roots)
-            if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
-        std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
+        const size_t first_root = roots->size();
+        roots->insert(roots->end(), teardown_.begin(), teardown_.end());
+        teardown_.clear();
+        for (size_t i = first_root; i < roots->size(); ++i) teardown_object(*(*roots)[i]);
     }
+
+    // Free: components removed on their own, then whole destroyed objects.
+    for (Component* c : *components) {
+        if (c->object_->destroyed_) continue;  // freed with its object below
+        std::erase_if(c->object_->components_, [&](auto& owned) { return owned.get() == c; });
+    }
+    for (SceneObject* o : *roots)
+        if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o);
+    std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
     compact_updating();
 }
 

@@ -1,6 +1,8 @@
-// The scene gathers the components an activation change reaches into lists it keeps for reuse.
-// Hooks run while a list is walked may switch more objects: each nested change works on a list
-// of its own level, and the outer one goes on with its own intact.
+// The scene gathers the components an activation change reaches, and the destroyed objects it
+// tears down, into lists it keeps for reuse. Hooks run while a list is walked may switch or
+// destroy more: a nested change works on a list of its own level, and the outer one goes on
+// with its own intact; what a teardown hook destroys is torn down in the same frame, before
+// anything is freed, and each component's teardown hooks run once.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,52 @@ TEST(SceneScratch, HooksThatSwitchMoreObjectsLeaveTheOuterChangeIntact) {
                     << c.why << ": " << s->object().name();
             }
     }
+}
+
+TEST(SceneScratch, TeardownHooksThatDestroyMoreAreTornDownInTheSameFrame) {
+    Engine engine;
+    Scene& scene = engine.reset_scene("Teardown");
+    for (int round = 0; round < 2; ++round) {  // the second round into the lists the first left
+        // first's teardown destroys second, whose teardown destroys third.
+        std::vector<Switcher*> chain;
+        for (const char* name : {"first", "second", "third"}) {
+            chain.push_back(scene.create_object(name)->add_component<Switcher>());
+            chain.back()->in = Switcher::In::Destroy;
+            chain.back()->does = Switcher::Does::DestroyIt;
+        }
+        chain[0]->target = &chain[1]->object();
+        chain[1]->target = &chain[2]->object();
+        SceneObject* keeper = scene.create_object("keeper");
+        Probe* alone = keeper->add_component<Probe>();
+        engine.run_frame(0.016);
+        trace().clear();
+
+        scene.destroy(*alone);  // a component on its own, beside the objects
+        scene.destroy(chain[0]->object());
+        engine.run_frame(0.016);
+        EXPECT_EQ(trace(), (Trace{"keeper.disable", "keeper.destroy", "first.disable", "first.destroy",
+                                  "second.disable", "second.destroy", "third.disable", "third.destroy"}))
+            << "round " << round;
+        EXPECT_EQ(scene.objects().size(), 1u) << "round " << round << ": all but the keeper freed";
+        EXPECT_EQ(keeper->get_component<Probe>(), nullptr) << "round " << round;
+        scene.destroy(*keeper);
+        engine.run_frame(0.016);
+        EXPECT_TRUE(scene.objects().empty()) << "round " << round;
+    }
+}
+
+TEST(SceneScratch, AComponentDestroyedAndThenItsObjectIsTornDownOnce) {
+    Engine engine;
+    Scene& scene = engine.reset_scene("Once");
+    SceneObject* o = scene.create_object("o");
+    Probe* p = o->add_component<Probe>();
+    engine.run_frame(0.016);
+    trace().clear();
+    scene.destroy(*p);
+    scene.destroy(*o);
+    engine.run_frame(0.016);
+    EXPECT_EQ(trace(), (Trace{"o.disable", "o.destroy"}));
+    EXPECT_TRUE(scene.objects().empty());
 }
 
 }  // namespace
