@@ -94,6 +94,7 @@ struct ShapeRec : Entity {
     BodyRec* body = nullptr;  // Child: the body holding it; Trigger: the body it rides on
     bool placed = false;
     bool kinematic = false;
+    bool stale = false;  // on the backend's list of records to look at before the next step
     Pose pose;  // last pose given to the library (Child: relative to its body)
     // What the transforms up the object's chain were when the pose and the world scale were
     // last read (chain_stamp): while it stays the same, neither can have changed.
@@ -254,6 +255,18 @@ struct PhysicsBackend::Impl {
         }
         layers_seen = changes;
         layers_stale = false;
+    }
+
+    // Records whose collider's fields or transforms changed since the last step.
+    std::vector<ShapeRec*> stale_list;
+
+    void mark_stale(ShapeRec& s) {
+        // A collider made a trigger or a solid needs the world rearranged.
+        if ((s.kind == Kind::Trigger) != s.collider->is_trigger) topology_dirty = true;
+        sides_fresh = false;
+        if (s.stale) return;
+        s.stale = true;
+        stale_list.push_back(&s);
     }
 
     void sweep_lists() {
@@ -828,6 +841,7 @@ void PhysicsBackend::remove_collider(Collider& collider) {
     auto it = impl_->shapes.find(&collider);
     if (it == impl_->shapes.end()) return;
     impl_->unplace(*it->second);
+    if (it->second->stale) std::erase(impl_->stale_list, it->second.get());
     if (it->second->shape) impl_->retired.push_back(std::move(it->second->shape));
     impl_->shape_list[it->second->list_pos] = nullptr;
     impl_->shape_holes = true;
@@ -835,6 +849,11 @@ void PhysicsBackend::remove_collider(Collider& collider) {
 }
 
 bool PhysicsBackend::has_collider(const Collider& collider) const { return impl_->shapes.contains(&collider); }
+
+void PhysicsBackend::collider_changed(Collider& collider) {
+    auto it = impl_->shapes.find(&collider);
+    if (it != impl_->shapes.end()) impl_->mark_stale(*it->second);
+}
 
 std::vector<Collider*> PhysicsBackend::colliders() const {
     std::vector<Collider*> out;

@@ -56,6 +56,8 @@ public:
     void add_collider(Collider& collider);
     void remove_collider(Collider& collider);
     bool has_collider(const Collider& collider) const;
+    // The collider's fields changed: it is looked at again before the next step or query.
+    void collider_changed(Collider& collider);
     std::vector<Collider*> colliders() const;
     void add_body(RigidBody& body);
     void remove_body(RigidBody& body);

@@ -80,6 +80,8 @@ void PhysicsWorld::remove_collider(Collider& collider) {
     for (const TriggerPair& p : owed) send_leave(p);
 }
 
+void PhysicsWorld::collider_changed(Collider& collider) { backend_->collider_changed(collider); }
+
 void PhysicsWorld::forget(Collider& collider) {
     collider.world_ = nullptr;
     if (!backend_->has_collider(collider)) return;

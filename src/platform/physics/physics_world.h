@@ -56,6 +56,9 @@ public:
     void remove_collider(Collider& collider);
     void add_body(RigidBody& body);
     void remove_body(RigidBody& body);
+    // A registered collider's fields changed (its setters call this): it is looked at again
+    // before the next step or query.
+    void collider_changed(Collider& collider);
     // Drops a collider or body that is freed without its on_disable; sends nothing.
     void forget(Collider& collider);
     void forget(RigidBody& body);
