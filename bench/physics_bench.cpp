@@ -36,7 +36,7 @@ void BM_Raycasts(benchmark::State& state) {
         nw::SceneObject* o = scene.create_object("box");
         o->transform().set_position({uniform(rng, -50, 50), uniform(rng, 0, 10), uniform(rng, -50, 50)});
         o->transform().set_euler_angles({0, uniform(rng, 0, 360), 0});
-        o->add_component<nw::BoxCollider>()->size = {uniform(rng, 0.5f, 3), uniform(rng, 0.5f, 3), uniform(rng, 0.5f, 3)};
+        o->add_component<nw::BoxCollider>()->set_size({uniform(rng, 0.5f, 3), uniform(rng, 0.5f, 3), uniform(rng, 0.5f, 3)});
     }
     engine.run_frame(0.02);
 
@@ -69,15 +69,15 @@ void BM_PhysicsStep(benchmark::State& state) {
     nw::Scene& scene = engine.reset_scene("Bench");
     std::mt19937 rng(11);
     nw::SceneObject* floor = scene.create_object("floor");
-    floor->add_component<nw::BoxCollider>()->size = {100, 1, 100};
+    floor->add_component<nw::BoxCollider>()->set_size({100, 1, 100});
     floor->transform().set_position({0, -0.5f, 0});
     for (int i = 0; i < 500; ++i) {
         nw::SceneObject* o = scene.create_object("trigger");
         o->transform().set_position({uniform(rng, -20, 20), uniform(rng, 0, 8), uniform(rng, -20, 20)});
         o->add_component<Counter>();
         auto* c = o->add_component<nw::BoxCollider>();
-        c->size = {2, 2, 2};
-        c->is_trigger = true;
+        c->set_size({2, 2, 2});
+        c->set_is_trigger(true);
     }
     std::vector<nw::RigidBody*> bodies;
     std::vector<nw::Vec3> starts;
@@ -86,9 +86,9 @@ void BM_PhysicsStep(benchmark::State& state) {
         starts.push_back({uniform(rng, -20, 20), uniform(rng, 2, 12), uniform(rng, -20, 20)});
         o->transform().set_position(starts.back());
         if (i % 2)
-            o->add_component<nw::SphereCollider>()->radius = 0.4f;
+            o->add_component<nw::SphereCollider>()->set_radius(0.4f);
         else
-            o->add_component<nw::BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
+            o->add_component<nw::BoxCollider>()->set_size({0.8f, 0.8f, 0.8f});
         bodies.push_back(o->add_component<nw::RigidBody>());
     }
     engine.run_frame(0.02);

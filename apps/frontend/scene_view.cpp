@@ -32,12 +32,12 @@ Mat4 shape_fit(const SceneObject& object, MeshShape shape) {
         const bool same = (shape == MeshShape::Box && s.kind == ShapeKind::Box) ||
                           (shape == MeshShape::Sphere && s.kind == ShapeKind::Sphere);
         // A solid collider is the object's body; a trigger volume is only used when there is no solid one.
-        if (same && (!fit || (fit->is_trigger && !c->is_trigger))) fit = c;
+        if (same && (!fit || (fit->is_trigger() && !c->is_trigger()))) fit = c;
     }
     if (!fit) return Mat4::identity();
     const ColliderShape s = fit->shape(Vec3::one());
     const Vec3 size = s.kind == ShapeKind::Box ? s.half_extents * 2.0f : Vec3::one() * (s.radius * 2.0f);
-    return Mat4::trs(fit->center, Quat::identity(), size);
+    return Mat4::trs(fit->center(), Quat::identity(), size);
 }
 
 float max_scale(const Mat4& m) {

@@ -29,7 +29,7 @@ std::string object_label(const SceneObject& o) { return o.scene_id().empty() ? o
 bool has_solid_collider(const SceneObject& o) {
     for (const auto& c : o.all_components())
         if (const auto* collider = dynamic_cast<const Collider*>(c.get());
-            collider && collider->enabled() && !collider->is_trigger)
+            collider && collider->enabled() && !collider->is_trigger())
             return true;
     return std::any_of(o.children().begin(), o.children().end(),
                        [](const SceneObject* child) { return child->active_self() && has_solid_collider(*child); });

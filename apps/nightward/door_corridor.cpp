@@ -146,8 +146,8 @@ void build(Engine& engine, Corridor& c, const CorridorOptions& o, PhysicsTimer& 
         door->transform().set_position({door_spacing * static_cast<float>(i % doors_per_row + 1), height,
                                         row_spacing * static_cast<float>(i / doors_per_row)});
         auto* box = door->add_component<BoxCollider>();
-        box->is_trigger = true;
-        box->size = {box_size, box_size, box_size};
+        box->set_is_trigger(true);
+        box->set_size({box_size, box_size, box_size});
         auto* main = door->add_component<game::DoorMain>();
         main->locked = game::LOCKED_STATUS::UNLOCKED;
         main->closing_type = game::DOOR_CLOSE_TYPE::AUTO_CLOSE;
@@ -179,7 +179,7 @@ void build(Engine& engine, Corridor& c, const CorridorOptions& o, PhysicsTimer& 
         mover->direction = starts.value() < 0.5f ? 1.0f : -1.0f;
         mover->physics = physics;
         ball->transform().set_position(mover->position);
-        ball->add_component<SphereCollider>()->radius = mover_radius;
+        ball->add_component<SphereCollider>()->set_radius(mover_radius);
         auto* body = ball->add_component<RigidBody>();
         body->is_kinematic = true;
         body->use_gravity = false;

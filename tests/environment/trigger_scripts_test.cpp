@@ -39,8 +39,8 @@ struct VolumeRig {
     Events events;
 
     VolumeRig() {
-        box->size = {2, 2, 2};
-        box->is_trigger = true;
+        box->set_size({2, 2, 2});
+        box->set_is_trigger(true);
         component = volume->add_component<T>();
     }
     void record(nw::EventList& list, std::string name) {
@@ -95,7 +95,7 @@ TEST(OnTriggerEnventVolume, SwitchesTheObjectThatLastEnteredWithTheTag) {
 
 TEST(OnTriggerEnventVolume, ACollisionLogsAndFiresForTheTagOnly) {
     VolumeRig<nw::game::OnTriggerEnvent> rig;
-    rig.box->is_trigger = false;  // a solid floor this time
+    rig.box->set_is_trigger(false);  // a solid floor this time
     rig.component->otherTag = "Crate";
     rig.record(rig.component->OnCollisionEnterEvent, "hit");
     // Two boxes dropped from just above, one tagged.
@@ -103,7 +103,7 @@ TEST(OnTriggerEnventVolume, ACollisionLogsAndFiresForTheTagOnly) {
         nw::SceneObject* o = rig.scene.create_object(tag);
         o->set_tag(tag);
         o->transform().set_position({tag[0] == 'C' ? -0.5f : 0.5f, 1.4f, 0});
-        o->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        o->add_component<nw::BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
         o->add_component<nw::RigidBody>();
     }
     rig.engine.run_seconds(1);
@@ -157,7 +157,7 @@ TEST(AnotherTriggerEventVolume, VolumesAddUpInTheStoredCounter) {
         nw::SceneObject* v = scene.create_object("volume_" + std::to_string(i));
         v->transform().set_position({static_cast<float>(i * 10), 0, 0});
         auto* box = v->add_component<nw::BoxCollider>();
-        box->is_trigger = true;
+        box->set_is_trigger(true);
         volumes.push_back(v->add_component<nw::game::AnotherTriggerEvent>());
         volumes.back()->otherTag = "Player";
     }
@@ -236,7 +236,7 @@ TEST(EdgeClimbTrigger, AnyColliderTurnsOnTheClimbVolume) {
     nw::SceneObject* ledge = rig.scene.create_object("ledge");
     ledge->transform().set_position({0, 30, 0});
     auto* climb = ledge->add_component<nw::BoxCollider>();
-    climb->is_trigger = true;
+    climb->set_is_trigger(true);
     climb->set_enabled(false);
     rig.component->triggerToActivate = climb;
     nw::SceneObject* crate = make_mover(rig.scene, "crate", "");

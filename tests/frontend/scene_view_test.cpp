@@ -93,8 +93,8 @@ TEST(SceneView, AGreyboxTakesItsSizeFromItsCollider) {
     scene.create_object("eye")->set_tag("MainCamera");
     SceneObject* wall = shape_at(scene, "wall", {0, 0, 10});
     auto* box = wall->add_component<BoxCollider>();
-    box->size = {4, 3, 0.5f};
-    box->center = {0, 1.5f, 0};
+    box->set_size({4, 3, 0.5f});
+    box->set_center({0, 1.5f, 0});
     wall->transform().set_local_scale({2, 1, 1});
     shape_at(scene, "plain", {3, 0, 10});
 

@@ -125,7 +125,7 @@ struct GoalRig : FlowRig {
     explicit GoalRig(bool with_manager = true) {
         if (with_manager) manager();
         goal = scene.create_object("Goal");
-        goal->add_component<nw::BoxCollider>()->is_trigger = true;
+        goal->add_component<nw::BoxCollider>()->set_is_trigger(true);
         goal->add_component<leveltrigger>()->playerTag = "Player";
         frames(1);
     }

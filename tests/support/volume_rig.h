@@ -21,7 +21,7 @@ inline SceneObject* make_mover(Scene& scene, const std::string& name, const std:
     SceneObject* o = scene.create_object(name);
     o->set_tag(tag);
     o->transform().set_position({20, 0, 0});
-    if (with_box) o->add_component<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    if (with_box) o->add_component<BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
     auto* body = o->add_component<RigidBody>();
     body->is_kinematic = true;
     body->use_gravity = false;

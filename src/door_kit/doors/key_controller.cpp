@@ -15,7 +15,7 @@ void KeyController::describe(nw::Describe<KeyController>& d) {
 void KeyController::on_start() {
     if (!DC) nw::log::warningf("KeyController on '{}' has no door (DC); touching it does nothing", object().name());
     keyCollider = object().get_component<nw::BoxCollider>();
-    keyCollider->is_trigger = true;
+    keyCollider->set_is_trigger(true);
 }
 
 void KeyController::on_trigger_enter(nw::Collider& other) {

@@ -71,7 +71,7 @@ NavGeometry gather_static_geometry(const Scene& scene) {
         if (!object->alive() || !object->active_in_hierarchy()) continue;
         for (const Collider* c : object->get_components<Collider>()) {
             // An agent's own collider moves with it and is no obstacle.
-            if (!c->is_active_and_enabled() || c->is_trigger || c->driven_kinematically || c->attached_body()) continue;
+            if (!c->is_active_and_enabled() || c->is_trigger() || c->driven_kinematically() || c->attached_body()) continue;
             const Transform& t = object->transform();
             // The shape in world units, as the physics world sees it, turned with the object.
             const ColliderShape shape = c->shape(t.lossy_scale());
@@ -81,7 +81,7 @@ NavGeometry gather_static_geometry(const Scene& scene) {
                 case ShapeKind::Sphere: size = Vec3::one() * (2 * shape.radius); break;
                 case ShapeKind::Capsule: size = capsule_bounds_size(shape.radius, shape.height, shape.axis); break;
             }
-            g.add_box(Mat4::trs(t.transform_point(c->center), t.rotation(), Vec3::one()), {}, size);
+            g.add_box(Mat4::trs(t.transform_point(c->center()), t.rotation(), Vec3::one()), {}, size);
         }
     }
     return g;
@@ -89,7 +89,7 @@ NavGeometry gather_static_geometry(const Scene& scene) {
 
 bool set_colliders_driven_kinematically(SceneObject& object, bool driven) {
     const std::vector<Collider*> colliders = object.get_components<Collider>();
-    for (Collider* c : colliders) c->driven_kinematically = driven;
+    for (Collider* c : colliders) c->set_driven_kinematically(driven);
     return !colliders.empty();
 }
 

@@ -50,7 +50,7 @@ Pose or_origin(const Pose& p) { return finite(p) ? p : Pose{}; }
 // Where a collider's shape sits in the world: its centre and its object's rotation.
 Pose world_pose(const Collider& c) {
     const Transform& t = c.transform();
-    return {t.transform_point(c.center), t.rotation()};
+    return {t.transform_point(c.center()), t.rotation()};
 }
 
 // `p` expressed in the frame `frame`.
@@ -65,7 +65,7 @@ Vec3 world_scale(const Transform& t) { return t.parent() ? t.lossy_scale() : t.l
 // Where a body's collider sits in the body's frame. On the body's own object that is just
 // its scaled centre, exactly, with no turn.
 Pose pose_in_body(const Collider& c, const RigidBody& rb, const Pose& body_pose) {
-    if (&c.object() == &rb.object()) return {scale(c.center, world_scale(c.transform())), Quat::identity()};
+    if (&c.object() == &rb.object()) return {scale(c.center(), world_scale(c.transform())), Quat::identity()};
     return relative_to(body_pose, world_pose(c));
 }
 
@@ -167,7 +167,7 @@ bool same_shape(const ColliderShape& a, const ColliderShape& b) {
            near(a.half_extents.z, b.half_extents.z);
 }
 
-bool moves_as_body(const ShapeRec& s) { return s.body != nullptr || s.collider->driven_kinematically; }
+bool moves_as_body(const ShapeRec& s) { return s.body != nullptr || s.collider->driven_kinematically(); }
 
 // A collider destroyed this frame stays registered until its teardown but is already absent.
 bool present(const ShapeRec& s) { return s.collider->alive(); }
@@ -262,7 +262,7 @@ struct PhysicsBackend::Impl {
 
     void mark_stale(ShapeRec& s) {
         // A collider made a trigger or a solid needs the world rearranged.
-        if ((s.kind == Kind::Trigger) != s.collider->is_trigger) topology_dirty = true;
+        if ((s.kind == Kind::Trigger) != s.collider->is_trigger()) topology_dirty = true;
         sides_fresh = false;
         if (s.stale) return;
         s.stale = true;
@@ -333,7 +333,7 @@ struct PhysicsBackend::Impl {
         }
         s.pose = or_origin(world_pose(*s.collider));
         s.pose_stale = false;
-        s.seen_center = s.collider->center;
+        s.seen_center = s.collider->center();
         layers_stale = true;
         if (s.kind == Kind::Trigger) {
             s.slot = triggers.add(&s, trigger_box(s));
@@ -347,7 +347,7 @@ struct PhysicsBackend::Impl {
         body->setUserPointer(static_cast<Entity*>(&s));
         s.object = std::move(body);
         s.kinematic = false;
-        if (s.collider->driven_kinematically) make_kinematic(s);
+        if (s.collider->driven_kinematically()) make_kinematic(s);
         world.addRigidBody(static_cast<btRigidBody*>(s.object.get()), group_static, group_dynamic);
     }
 
@@ -389,7 +389,7 @@ struct PhysicsBackend::Impl {
         for (ShapeRec* s : shape_list) {
             RigidBody* rb = s->collider->attached_body();
             BodyRec* owner = rb ? find(rb) : nullptr;
-            const Kind want = s->collider->is_trigger ? Kind::Trigger : owner ? Kind::Child : Kind::Solid;
+            const Kind want = s->collider->is_trigger() ? Kind::Trigger : owner ? Kind::Child : Kind::Solid;
             if (s->placed && s->kind == want && s->body == owner) continue;
             unplace(*s);
             s->kind = want;
@@ -603,7 +603,7 @@ struct PhysicsBackend::Impl {
     // so it pushes dynamic bodies instead of appearing inside them.
     void sync_solid_in(ShapeRec& s) {
         refresh_shape(s);
-        if (s.collider->driven_kinematically && !s.kinematic) make_kinematic(s);
+        if (s.collider->driven_kinematically() && !s.kinematic) make_kinematic(s);
         if (!pose_may_have_changed(s)) return;
         const Pose pose = world_pose(*s.collider);
         const bool moved = finite(pose) && !(pose == s.pose);
@@ -617,9 +617,9 @@ struct PhysicsBackend::Impl {
     // After refresh_shape: false while neither the chain nor the centre changed since the pose
     // was last read, so it cannot have moved.
     static bool pose_may_have_changed(ShapeRec& s) {
-        if (!s.pose_stale && s.collider->center == s.seen_center) return false;
+        if (!s.pose_stale && s.collider->center() == s.seen_center) return false;
         s.pose_stale = false;
-        s.seen_center = s.collider->center;
+        s.seen_center = s.collider->center();
         return true;
     }
 
@@ -731,7 +731,7 @@ struct PhysicsBackend::Impl {
     bool sides_fresh = false;
 
     static bool looks_for_pairs(const ShapeRec& s) {
-        return s.kind == Kind::Solid ? s.object && s.collider->driven_kinematically
+        return s.kind == Kind::Solid ? s.object && s.collider->driven_kinematically()
                                      : s.kind == Kind::Trigger && s.placed && moves_as_body(s);
     }
 
@@ -745,7 +745,7 @@ struct PhysicsBackend::Impl {
             riding.clear();
             bool flipped = false;
             for (ShapeRec* s : shape_list) {
-                if ((s->kind == Kind::Trigger) != s->collider->is_trigger) {
+                if ((s->kind == Kind::Trigger) != s->collider->is_trigger()) {
                     flipped = true;
                     break;
                 }

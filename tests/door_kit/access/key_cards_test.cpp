@@ -199,13 +199,13 @@ struct CardRig {
         player_rig = nw::test::make_mover(scene, "player_rig", "", false);
         nw::SceneObject* player = scene.create_object("player", player_rig);
         player->set_tag("Player");
-        player->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        player->add_component<nw::BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
         crate = nw::test::make_mover(scene, "crate", "");
 
         card_object = scene.create_object("card");
         auto* volume = card_object->add_component<nw::BoxCollider>();
-        volume->size = {2, 2, 2};
-        volume->is_trigger = true;
+        volume->set_size({2, 2, 2});
+        volume->set_is_trigger(true);
         card = card_object->add_component<CardInSceneHandler>();
         card->how_to_pickup = how;
         record(card->OnTriggerEnters, "Enters");

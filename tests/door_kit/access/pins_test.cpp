@@ -274,8 +274,8 @@ struct PadRig : PinLevel {
         crate = nw::test::make_mover(scene, "crate", "");
         nw::SceneObject* wall = scene.create_object("keypad");
         auto* volume = wall->add_component<nw::BoxCollider>();
-        volume->size = {2, 2, 2};
-        volume->is_trigger = true;
+        volume->set_size({2, 2, 2});
+        volume->set_is_trigger(true);
         scene.begin_batch();
         pad = wall->add_component<PinInSceneHandler>();
         pad->how_to_interact = mode;

@@ -72,7 +72,7 @@ struct TriggerRig {
         player_rig = nw::test::make_mover(scene, "player_rig", "", false);
         player = scene.create_object("player", player_rig);
         player->set_tag("Player");
-        player->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        player->add_component<nw::BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
         nw::SceneObject* camera = scene.create_object("camera", player_rig);
         if (setup.master == Master::WithPlayer) {
             scene.begin_batch();
@@ -97,8 +97,8 @@ struct TriggerRig {
 
         doorway = scene.create_object("doorway", d);
         auto* volume = doorway->add_component<nw::BoxCollider>();
-        volume->size = {2, 2, 2};
-        volume->is_trigger = true;
+        volume->set_size({2, 2, 2});
+        volume->set_is_trigger(true);
         scene.begin_batch();
         trigger = doorway->add_component<DoorTriggerClass>();
         trigger->type = setup.type;
@@ -480,8 +480,8 @@ TEST(DoorTrigger, WithoutADoorOneErrorAndNothingBreaks) {
     nw::SceneObject* loose = rig.scene.create_object("loose");
     loose->transform().set_position({-20, 0, 0});
     auto* volume = loose->add_component<nw::BoxCollider>();
-    volume->size = {2, 2, 2};
-    volume->is_trigger = true;
+    volume->set_size({2, 2, 2});
+    volume->set_is_trigger(true);
     auto* trigger = loose->add_component<DoorTriggerClass>();
     EXPECT_EQ(rig.capture.count(nw::LogLevel::Error, "DoorTriggerClass on 'loose': no DoorMain"), 1);
 

@@ -52,8 +52,8 @@ protected:
         nw::SceneObject* zone = scene.create_object("zone", door);
         zone->transform().set_position(zone_at);
         auto* volume = zone->add_component<nw::BoxCollider>();
-        volume->size = {2, 2, 2};
-        volume->is_trigger = true;
+        volume->set_size({2, 2, 2});
+        volume->set_is_trigger(true);
         dc = zone->add_component<DoorController>();
         dc->keyNeeded = key_needed;
         dc->txtToDisplay = prompt;
@@ -76,7 +76,7 @@ protected:
         nw::SceneObject* o = scene.create_object(name);
         o->set_tag(tag);
         o->transform().set_position(away);
-        o->add_component<nw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        o->add_component<nw::BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
         o->add_component<nw::RigidBody>()->use_gravity = false;
         return o;
     }
@@ -248,7 +248,7 @@ TEST_P(KeyPickup, OnlyThePlayerTakesAKeyThatHasADoor) {
     nw::CaptureSink capture;
     nw::SceneObject* toucher = visitor("toucher", c.tag);
     frame();
-    EXPECT_TRUE(kc->keyCollider->is_trigger);
+    EXPECT_TRUE(kc->keyCollider->is_trigger());
     move(toucher, key_at);
     EXPECT_EQ(dc->gotKey, c.picked);
     EXPECT_EQ(key->active_self(), !c.picked);

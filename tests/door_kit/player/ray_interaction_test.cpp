@@ -73,7 +73,7 @@ struct RayRig {
         o->set_layer(layer);
         o->transform().set_position({x, 1.5f, distance + 0.05f});
         o->transform().set_local_scale({1, 1, 0.1f});
-        o->add_component<nw::BoxCollider>()->is_trigger = true;
+        o->add_component<nw::BoxCollider>()->set_is_trigger(true);
         o->add_component<RayEar>();
         return o;
     }

@@ -26,7 +26,7 @@ NavWorld& world_of(Engine& engine) {
 SceneObject* add_floor(Scene& scene) {
     SceneObject* floor = scene.create_object("floor");
     floor->transform().set_position({0, -0.5f, 0});
-    floor->add_component<BoxCollider>()->size = {30, 1, 30};
+    floor->add_component<BoxCollider>()->set_size({30, 1, 30});
     return floor;
 }
 
@@ -44,7 +44,7 @@ TEST(NavGeometry, TheMeshIsBakedFromTheScenesStaticSolidColliders) {
         return o;
     };
     const Case cases[] = {
-        {[&](Scene& s) { object_at(s, {0, 1, 0})->add_component<BoxCollider>()->size = {2, 2, 2}; },
+        {[&](Scene& s) { object_at(s, {0, 1, 0})->add_component<BoxCollider>()->set_size({2, 2, 2}); },
          {}, 1.5f, "a box, plus the agent radius round it"},
         {[&](Scene& s) {
              SceneObject* o = object_at(s, {0, 1, 0});
@@ -55,32 +55,32 @@ TEST(NavGeometry, TheMeshIsBakedFromTheScenesStaticSolidColliders) {
         {[&](Scene& s) {
              SceneObject* o = object_at(s, {0, 1, 0});
              o->transform().set_euler_angles({0, 90, 0});
-             o->add_component<BoxCollider>()->size = {6, 2, 0.5f};
+             o->add_component<BoxCollider>()->set_size({6, 2, 0.5f});
          },
          {0, 0, 2.5f}, 0.75f, "a long box turned to lie along z"},
         {[&](Scene& s) {
              auto* box = object_at(s, {0, 1, 0})->add_component<BoxCollider>();
-             box->size = {1, 2, 1};
-             box->center = {3, 0, 0};
+             box->set_size({1, 2, 1});
+             box->set_center({3, 0, 0});
          },
          {3, 0, 0}, 1.0f, "a box off its object's centre"},
-        {[&](Scene& s) { object_at(s, {0, 1, 0})->add_component<SphereCollider>()->radius = 1; },
+        {[&](Scene& s) { object_at(s, {0, 1, 0})->add_component<SphereCollider>()->set_radius(1); },
          {}, 1.5f, "a sphere, as its bounding box"},
         {[&](Scene& s) {
              auto* capsule = object_at(s, {0, 0.5f, 0})->add_component<CapsuleCollider>();
-             capsule->height = 5;
-             capsule->direction = 0;
+             capsule->set_height(5);
+             capsule->set_direction(0);
          },
          {2, 0, 0}, 1.0f, "a capsule lying along x"},
         {[&](Scene& s) {
              auto* box = object_at(s, {0, 1, 0})->add_component<BoxCollider>();
-             box->size = {2, 2, 2};
-             box->is_trigger = true;
+             box->set_size({2, 2, 2});
+             box->set_is_trigger(true);
          },
          {}, 0, "a trigger does not block"},
         {[&](Scene& s) {
              SceneObject* o = object_at(s, {0, 1, 0});
-             o->add_component<BoxCollider>()->size = {2, 2, 2};
+             o->add_component<BoxCollider>()->set_size({2, 2, 2});
              o->add_component<RigidBody>();
          },
          {}, 0, "a crate with a rigid body moves: not part of the level"},
@@ -88,18 +88,18 @@ TEST(NavGeometry, TheMeshIsBakedFromTheScenesStaticSolidColliders) {
              SceneObject* cart = object_at(s, {0, 1, 0});
              cart->add_component<RigidBody>()->is_kinematic = true;
              SceneObject* part = s.create_object("part", cart);
-             part->add_component<BoxCollider>()->size = {2, 2, 2};
+             part->add_component<BoxCollider>()->set_size({2, 2, 2});
          },
          {}, 0, "a collider under a parent's rigid body moves with it"},
         {[&](Scene& s) {
              auto* box = object_at(s, {0, 1, 0})->add_component<BoxCollider>();
-             box->size = {2, 2, 2};
+             box->set_size({2, 2, 2});
              box->set_enabled(false);
          },
          {}, 0, "a disabled collider"},
         {[&](Scene& s) {
              SceneObject* o = object_at(s, {0, 1, 0});
-             o->add_component<BoxCollider>()->size = {2, 2, 2};
+             o->add_component<BoxCollider>()->set_size({2, 2, 2});
              o->set_active(false);
          },
          {}, 0, "a collider on an inactive object"},
@@ -138,11 +138,11 @@ TEST(NavGeometry, AnAgentDrivesItsOwnColliderWhileItIsInTheCrowd) {
     world_of(engine);
     SceneObject* o = scene.create_object("walker");
     CapsuleCollider* body = o->add_component<CapsuleCollider>();
-    EXPECT_FALSE(body->driven_kinematically);
+    EXPECT_FALSE(body->driven_kinematically());
     NavAgent* agent = o->add_component<NavAgent>();
-    EXPECT_TRUE(body->driven_kinematically) << "so it sets off triggers";
+    EXPECT_TRUE(body->driven_kinematically()) << "so it sets off triggers";
     agent->set_enabled(false);
-    EXPECT_FALSE(body->driven_kinematically) << "left alone, it is a static collider again";
+    EXPECT_FALSE(body->driven_kinematically()) << "left alone, it is a static collider again";
 }
 
 TEST(NavGeometry, TheSceneStartBakesFromCollidersAndAgentsGoRoundThem) {

@@ -36,13 +36,13 @@ TEST_F(ColliderFields, SceneDataNamesTheirFields) {
               0);
     SceneObject* door = scene.find_by_scene_id("door");
     auto* boxc = door->get_component<BoxCollider>();
-    EXPECT_EQ(boxc->size, (Vec3{2, 3, 0.2f}));
-    EXPECT_EQ(boxc->center, (Vec3{0, 1.5f, 0}));
-    EXPECT_TRUE(boxc->is_trigger);
-    EXPECT_EQ(door->get_component<SphereCollider>()->radius, 0.25f);
+    EXPECT_EQ(boxc->size(), (Vec3{2, 3, 0.2f}));
+    EXPECT_EQ(boxc->center(), (Vec3{0, 1.5f, 0}));
+    EXPECT_TRUE(boxc->is_trigger());
+    EXPECT_EQ(door->get_component<SphereCollider>()->radius(), 0.25f);
     auto* capsule = door->get_component<CapsuleCollider>();
-    EXPECT_EQ(capsule->height, 1.8f);
-    EXPECT_EQ(capsule->direction, 2);
+    EXPECT_EQ(capsule->height(), 1.8f);
+    EXPECT_EQ(capsule->direction(), 2);
     auto* rb = door->get_component<RigidBody>();
     EXPECT_EQ(rb->mass, 70);
     EXPECT_EQ(rb->drag, 0.5f);
@@ -53,12 +53,12 @@ TEST_F(ColliderFields, SceneDataNamesTheirFields) {
 
 TEST_F(ColliderFields, DefaultsAreAUnitBoxAndHalfMetreRoundShapes) {
     SceneObject* o = scene.create_object("o");
-    EXPECT_EQ(o->add_component<BoxCollider>()->size, Vec3::one());
-    EXPECT_EQ(o->add_component<SphereCollider>()->radius, 0.5f);
+    EXPECT_EQ(o->add_component<BoxCollider>()->size(), Vec3::one());
+    EXPECT_EQ(o->add_component<SphereCollider>()->radius(), 0.5f);
     auto* capsule = o->add_component<CapsuleCollider>();
-    EXPECT_EQ(capsule->radius, 0.5f);
-    EXPECT_EQ(capsule->height, 2);
-    EXPECT_EQ(capsule->direction, 1);
+    EXPECT_EQ(capsule->radius(), 0.5f);
+    EXPECT_EQ(capsule->height(), 2);
+    EXPECT_EQ(capsule->direction(), 1);
     auto* rb = o->add_component<RigidBody>();
     EXPECT_EQ(rb->mass, 1);
     EXPECT_EQ(rb->drag, 0);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](SceneObject& o) {
                        o.transform().set_local_scale({2, 1, 1});
                        o.transform().set_euler_angles({0, 90, 0});
-                       o.add_component<BoxCollider>()->center = {0.5f, 0, 0};
+                       o.add_component<BoxCollider>()->set_center({0.5f, 0, 0});
                    },
                    {{0.5f, -0.5f, -2}, {1.5f, 0.5f, 0}}},
         // A sphere takes the largest scale.
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{-0.5f, -1.5f, -1.5f}, {2.5f, 1.5f, 1.5f}}},
         BoundsCase{"capsule_along_z",
-                   [](SceneObject& o) { o.add_component<CapsuleCollider>()->direction = 2; },
+                   [](SceneObject& o) { o.add_component<CapsuleCollider>()->set_direction(2); },
                    {{0.5f, -0.5f, -1}, {1.5f, 0.5f, 1}}}),
     CaseName());
 

@@ -53,8 +53,8 @@ protected:
         o->transform().set_position(at);
         if (record) o->add_component<ContactRecorder>();
         auto* c = o->add_component<BoxCollider>();
-        c->size = size;
-        c->is_trigger = trigger;
+        c->set_size(size);
+        c->set_is_trigger(trigger);
         return o;
     }
     // A box with a dynamic rigid body that ignores gravity unless told.

@@ -147,7 +147,7 @@ TEST_F(PhysicsQueries, AHitReportsTheHitCollidersOwnObjectWhereverItsBodyTookIt)
     crate->add_component<RigidBody>();
     SceneObject* lid = scene.create_object("lid", crate);
     lid->transform().set_local_position({0, 0.5f, 0});
-    lid->add_component<BoxCollider>()->size = {1, 0.2f, 1};
+    lid->add_component<BoxCollider>()->set_size({1, 0.2f, 1});
     step(25);  // it falls about 1.25 m
 
     const float lid_y = lid->transform().position().y;
@@ -166,7 +166,7 @@ TEST_F(PhysicsQueries, OverlapSphereFindsTouchingCollidersOnTheMasksLayers) {
     far->set_layer(2);
     SceneObject* ball = scene.create_object("ball");
     ball->transform().set_position({1.4f, 1.4f, 0});  // its box reaches the probe, its shape does not
-    ball->add_component<SphereCollider>()->radius = 0.5f;
+    ball->add_component<SphereCollider>()->set_radius(0.5f);
 
     EXPECT_EQ(world->overlap_sphere({0, 0, 0}, 1), (std::vector<Collider*>{here->get_component<BoxCollider>(),
                                                                              zone->get_component<BoxCollider>()}));

@@ -30,9 +30,9 @@ TEST_F(TriggerShapes, ALyingCapsuleEntersOnlyWhenItReallyReachesTheBoxEdge) {
     SceneObject* bar = scene.create_object("bar");
     bar->add_component<ContactRecorder>();
     auto* capsule = bar->add_component<CapsuleCollider>();
-    capsule->radius = 0.4f;
-    capsule->height = 1.8f;
-    capsule->direction = 2;
+    capsule->set_radius(0.4f);
+    capsule->set_height(1.8f);
+    capsule->set_direction(2);
     bar->add_component<RigidBody>()->use_gravity = false;
     // Along the edge at x = y = 1: the boxes around the two overlap at both distances.
     const Vec3 out = Vec3{1, 1, 0}.normalized();
@@ -52,7 +52,7 @@ TEST_F(TriggerShapes, ABodysColliderOnATurnedChildCountsWhereItReallyIs) {
     SceneObject* part = scene.create_object("part", root);
     part->transform().set_local_position({0, 0, 3});
     part->add_component<ContactRecorder>();
-    part->add_component<SphereCollider>()->radius = 0.25f;
+    part->add_component<SphereCollider>()->set_radius(0.25f);
     // One trigger where the turned part is, one where it would be without the turn.
     box("hit", part->transform().position(), Vec3::one(), true);
     box("miss", {0, 0, 3}, Vec3::one(), true);
@@ -74,10 +74,10 @@ TEST_P(StaticTriggerMoves, AreFollowedAtTheNextStep) {
     SceneObject* zone = scene.create_object("zone", holder);
     zone->add_component<ContactRecorder>();
     auto* volume = zone->add_component<BoxCollider>();
-    volume->is_trigger = true;
+    volume->set_is_trigger(true);
     SceneObject* ball = scene.create_object("ball");
     ball->transform().set_position({5, 0, 0});
-    ball->add_component<SphereCollider>()->radius = 0.25f;
+    ball->add_component<SphereCollider>()->set_radius(0.25f);
     ball->add_component<RigidBody>()->use_gravity = false;
     step(12);  // long enough for the trigger to have settled unmoved
     EXPECT_EQ(step_and_take(), Trace{});
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](SceneObject& h, SceneObject&, BoxCollider&, Scene&) { h.transform().set_local_scale({11, 1, 1}); }},
         Move{"OwnPosition",
              [](SceneObject&, SceneObject& z, BoxCollider&, Scene&) { z.transform().set_local_position({5, 0, 0}); }},
-        Move{"CentreChanged", [](SceneObject&, SceneObject&, BoxCollider& b, Scene&) { b.center = {5, 0, 0}; }},
-        Move{"SizeGrown", [](SceneObject&, SceneObject&, BoxCollider& b, Scene&) { b.size = {11, 1, 1}; }},
+        Move{"CentreChanged", [](SceneObject&, SceneObject&, BoxCollider& b, Scene&) { b.set_center({5, 0, 0}); }},
+        Move{"SizeGrown", [](SceneObject&, SceneObject&, BoxCollider& b, Scene&) { b.set_size({11, 1, 1}); }},
         Move{"Reparented",
              [](SceneObject&, SceneObject& z, BoxCollider&, Scene& s) {
                  SceneObject* far = s.create_object("far");
@@ -111,13 +111,13 @@ TEST_F(TriggerShapes, ACollidersTriggerFlagFlippedByCodeCountsFromTheNextStep) {
     step(12);
     EXPECT_EQ(step_and_take(), Trace{});
     auto* volume = zone->get_component<BoxCollider>();
-    volume->is_trigger = true;
+    volume->set_is_trigger(true);
     EXPECT_EQ(step_and_take(), (Trace{"zone.enter:ball", "ball.enter:zone"}));
     // A ray that skips triggers passes through the box to the ball.
     RaycastHit hit;
     ASSERT_TRUE(world->raycast({-5, 0, 0}, {1, 0, 0}, 10, hit, LayerMask::all, false));
     EXPECT_EQ(hit.object, &ball->object());
-    volume->is_trigger = false;
+    volume->set_is_trigger(false);
     EXPECT_EQ(step_and_take(), (Trace{"zone.leave:ball", "ball.leave:zone"}));
     ASSERT_TRUE(world->raycast({-5, 0, 0}, {1, 0, 0}, 10, hit, LayerMask::all, false));
     EXPECT_EQ(hit.object, zone);

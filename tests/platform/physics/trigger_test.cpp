@@ -56,7 +56,7 @@ TEST_F(TriggerVolumes, BoxesThatOnlyShareTheirBoundsDoNotOverlap) {
     SceneObject* ball = scene.create_object("ball");
     ball->add_component<ContactRecorder>();
     ball->transform().set_position({1.3f, 1.3f, 1.3f});
-    ball->add_component<SphereCollider>()->radius = 0.45f;
+    ball->add_component<SphereCollider>()->set_radius(0.45f);
     ball->add_component<RigidBody>()->use_gravity = false;
     step(2);
     EXPECT_TRUE(physics_trace().empty());
@@ -84,7 +84,7 @@ TEST_P(TriggerPairs, CountOnlyWhenOneSideMovesAsABody) {
         rb->use_gravity = false;
         rb->is_kinematic = p.kinematic_body;
     }
-    thing->get_component<BoxCollider>()->driven_kinematically = p.driven;
+    thing->get_component<BoxCollider>()->set_driven_kinematically(p.driven);
     step(3);
     const Trace expected = p.expect_enter ? Trace{"zone.enter:thing", "thing.enter:zone"} : Trace{};
     EXPECT_EQ(physics_trace(), expected);
