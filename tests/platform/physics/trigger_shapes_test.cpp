@@ -1,6 +1,6 @@
 // Trigger volumes answer "inside or not" exactly for every shape pair, wherever the shapes sit
-// on their bodies; static triggers follow every kind of move; and the broadphase's tree stays
-// balanced after bulks of static colliders.
+// on their bodies; static triggers follow every kind of move and every field set on them; and
+// the broadphase's tree stays balanced after bulks of static colliders.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +122,79 @@ TEST_F(TriggerShapes, ACollidersTriggerFlagFlippedByCodeCountsFromTheNextStep) {
     ASSERT_TRUE(world->raycast({-5, 0, 0}, {1, 0, 0}, 10, hit, LayerMask::all, false));
     EXPECT_EQ(hit.object, zone);
 }
+
+struct FieldChange {
+    std::string name;
+    // Gives `zone` (at the origin) its trigger collider.
+    std::function<Collider&(SceneObject& zone)> trigger;
+    bool ball_has_body;  // a kinematic body; without one the ball is a static sphere
+    bool inside_before;  // whether the pair counts before the change
+    // Sets one field, after both colliders have been registered for a while.
+    std::function<void(Collider& zone, Collider& ball)> apply;
+};
+
+class FieldSetters : public TriggerShapes, public ::testing::WithParamInterface<FieldChange> {};
+
+TEST_P(FieldSetters, TakeEffectAtTheNextStep) {
+    const FieldChange& c = GetParam();
+    SceneObject* zone = scene.create_object("zone");
+    zone->add_component<ContactRecorder>();
+    Collider& trigger = c.trigger(*zone);
+    trigger.set_is_trigger(true);
+    SceneObject* ball = scene.create_object("ball");
+    ball->transform().set_position({3, 0, 0});
+    ball->add_component<ContactRecorder>();
+    auto* sphere = ball->add_component<SphereCollider>();
+    sphere->set_radius(0.25f);
+    if (c.ball_has_body) {
+        auto* rb = ball->add_component<RigidBody>();
+        rb->is_kinematic = true;
+        rb->use_gravity = false;
+    }
+    const Trace enters{"zone.enter:ball", "ball.enter:zone"};
+    const Trace leaves{"zone.leave:ball", "ball.leave:zone"};
+    step(12);  // long enough for both to have settled unchanged
+    EXPECT_EQ(physics_trace(), c.inside_before ? enters : Trace{}) << c.name;
+    EXPECT_EQ(step_and_take(), Trace{}) << c.name;
+    c.apply(trigger, *sphere);
+    EXPECT_EQ(step_and_take(), c.inside_before ? leaves : enters) << c.name;
+    physics_trace().clear();
+    step(3);
+    EXPECT_EQ(physics_trace(), Trace{}) << c.name << ": nothing more once the change is taken in";
+}
+
+Collider& small_sphere(SceneObject& zone) { return *zone.add_component<SphereCollider>(); }
+Collider& large_box(SceneObject& zone) {
+    auto* box = zone.add_component<BoxCollider>();
+    box->set_size({8, 8, 8});
+    return *box;
+}
+// A capsule of radius 0.5 and height `height` along `direction`.
+std::function<Collider&(SceneObject&)> capsule(float height, int direction) {
+    return [=](SceneObject& zone) -> Collider& {
+        auto* c = zone.add_component<CapsuleCollider>();
+        c->set_height(height);
+        c->set_direction(direction);
+        return *c;
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FieldSetters,
+    ::testing::Values(
+        FieldChange{"SphereRadius", small_sphere, true, false,
+                    [](Collider& z, Collider&) { static_cast<SphereCollider&>(z).set_radius(3); }},
+        FieldChange{"CapsuleRadius", capsule(2, 1), true, false,
+                    [](Collider& z, Collider&) { static_cast<CapsuleCollider&>(z).set_radius(3); }},
+        FieldChange{"CapsuleHeight", capsule(2, 0), true, false,
+                    [](Collider& z, Collider&) { static_cast<CapsuleCollider&>(z).set_height(6.5f); }},
+        FieldChange{"CapsuleDirection", capsule(6.5f, 1), true, false,
+                    [](Collider& z, Collider&) { static_cast<CapsuleCollider&>(z).set_direction(0); }},
+        FieldChange{"BallDrivenKinematically", large_box, false, false,
+                    [](Collider&, Collider& b) { b.set_driven_kinematically(true); }},
+        FieldChange{"TriggerMadeSolid", large_box, true, true,
+                    [](Collider& z, Collider&) { z.set_is_trigger(false); }}),
+    CaseName());
 
 TEST_F(TriggerShapes, TheBroadphaseTreeIsBalancedAfterEachBulkOfStaticColliders) {
     // Added one by one along a line, the worst order for the tree.
