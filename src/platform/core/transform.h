@@ -14,9 +14,22 @@
 
 namespace nw {
 
+class SceneObject;
+class TransformWatcher;
+namespace transform_watch {
+void watch(SceneObject& object, TransformWatcher& watcher);
+bool is_watched_by(const SceneObject& object, const TransformWatcher& watcher);
+}  // namespace transform_watch
+
 class Transform {
 public:
     Transform() = default;
+    // A transform belongs to one object, and a watch to one transform (transform_watch.h).
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+    ~Transform() {
+        if (watch_) release_watch();
+    }
 
     Vec3 local_position() const { return local_position_; }
     void set_local_position(Vec3 position);
@@ -76,13 +89,22 @@ public:
     std::uint32_t version() const { return version_; }
 
 private:
-    void changed() { ++version_; }
+    friend void transform_watch::watch(SceneObject&, TransformWatcher&);
+    friend bool transform_watch::is_watched_by(const SceneObject&, const TransformWatcher&);
+
+    void changed() {
+        ++version_;
+        if (watch_) notify_watch();
+    }
+    void notify_watch();
+    void release_watch();
 
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_ = Vec3::one();
     Transform* parent_ = nullptr;
     std::uint32_t version_ = 0;
+    std::uint32_t watch_ = 0;  // 1 + its slot in this thread's watch table, 0 for none
 };
 
 }  // namespace nw
