@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/transform_watch.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/rigid_body.h"
@@ -95,6 +96,7 @@ struct ShapeRec : Entity {
     bool placed = false;
     bool kinematic = false;
     bool stale = false;  // on the backend's list of records to look at before the next step
+    bool listed_driven = false;  // driven_kinematically when the query's sides were listed
     Pose pose;  // last pose given to the library (Child: relative to its body)
     // What the transforms up the object's chain were when the pose and the world scale were
     // last read (chain_stamp): while it stays the same, neither can have changed.
@@ -193,7 +195,7 @@ ShapeRec* shape_of(const btCollisionObject* object, const btCollisionShape* shap
 
 // [SECTION] the mirror
 
-struct PhysicsBackend::Impl {
+struct PhysicsBackend::Impl final : TransformWatcher {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -238,6 +240,7 @@ struct PhysicsBackend::Impl {
     }
 
     ~Impl() {
+        transform_watch::forget(*this);
         sweep_lists();
         for (ShapeRec* s : shape_list) unplace(*s);
         for (BodyRec* b : body_list)
@@ -257,16 +260,42 @@ struct PhysicsBackend::Impl {
         layers_stale = false;
     }
 
-    // Records whose collider's fields or transforms changed since the last step.
+    // [SECTION] change notices
+
+    // Records whose collider's fields or transforms changed since the last step: the step
+    // looks at these alone, not at every record. Static colliders hear of their moves through
+    // watches on their objects' transforms and on every ancestor's (placing a record watches
+    // its chain), and of their fields through the colliders' setters.
     std::vector<ShapeRec*> stale_list;
+    std::vector<ShapeRec*> stale_now;  // the list being looked at, kept so a step allocates nothing
 
     void mark_stale(ShapeRec& s) {
-        // A collider made a trigger or a solid needs the world rearranged.
-        if ((s.kind == Kind::Trigger) != s.collider->is_trigger()) topology_dirty = true;
-        sides_fresh = false;
         if (s.stale) return;
         s.stale = true;
         stale_list.push_back(&s);
+    }
+
+    void collider_changed(ShapeRec& s) {
+        // A collider made a trigger or a solid needs the world rearranged; one driven by code
+        // or no longer joins or leaves the query's sides.
+        if ((s.kind == Kind::Trigger) != s.collider->is_trigger()) topology_dirty = true;
+        if (s.collider->driven_kinematically() != s.listed_driven) sides_fresh = false;
+        mark_stale(s);
+    }
+
+    // A watched object moved: every collider on it or below it is looked at before the step.
+    void transform_changed(SceneObject& object) override {
+        for (const auto& component : object.all_components())
+            if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+                auto it = shapes.find(collider);
+                if (it != shapes.end()) mark_stale(*it->second);
+            }
+        for (SceneObject* child : object.children()) transform_changed(*child);
+    }
+
+    void watch_chain(const ShapeRec& s) {
+        for (SceneObject* o = &s.collider->object(); o; o = o->parent())
+            if (!transform_watch::is_watched_by(*o, *this)) transform_watch::watch(*o, *this);
     }
 
     void sweep_lists() {
@@ -335,6 +364,7 @@ struct PhysicsBackend::Impl {
         s.pose_stale = false;
         s.seen_center = s.collider->center();
         layers_stale = true;
+        watch_chain(s);
         if (s.kind == Kind::Trigger) {
             s.slot = triggers.add(&s, trigger_box(s));
             return;
@@ -724,8 +754,7 @@ struct PhysicsBackend::Impl {
     }
 
     // The records that look for trigger pairs besides the bodies: solids driven by code, and
-    // triggers on bodies or driven by code. Listed by the step's walk of every record (or
-    // again by the query when the arrangement changed since).
+    // triggers on bodies or driven by code (listed by refresh_lists).
     std::vector<ShapeRec*> sides;
     std::vector<ShapeRec*> riding;  // the triggers on bodies, placed after the step
     bool sides_fresh = false;
@@ -735,35 +764,36 @@ struct PhysicsBackend::Impl {
                                      : s.kind == Kind::Trigger && s.placed && moves_as_body(s);
     }
 
-    // Before the step, one walk of every record: a collider turned into or out of a trigger
-    // rearranges the world (and the walk starts again); static solids and triggers follow their
-    // transforms (nothing the step does moves them); the sides and the riding triggers are
-    // listed.
-    void sync_shapes() {
-        for (;;) {
-            sides.clear();
-            riding.clear();
-            bool flipped = false;
-            for (ShapeRec* s : shape_list) {
-                if ((s->kind == Kind::Trigger) != s->collider->is_trigger()) {
-                    flipped = true;
-                    break;
-                }
-                if (s->kind == Kind::Solid) {
-                    sync_solid_in(*s);
-                } else if (s->kind == Kind::Trigger && s->placed) {
-                    if (s->body)
-                        riding.push_back(s);
-                    else
-                        place_trigger(*s);
-                }
-                if (looks_for_pairs(*s)) sides.push_back(s);
-            }
-            if (!flipped) break;
-            topology_dirty = true;
-            ensure_topology();
+    // The query's sides and the riding triggers, listed again by one walk of every record
+    // after the arrangement changed (a collider registered, retyped, attached or driven).
+    void refresh_lists() {
+        if (sides_fresh) return;
+        sides.clear();
+        riding.clear();
+        for (ShapeRec* s : shape_list) {
+            s->listed_driven = s->collider->driven_kinematically();
+            if (s->kind == Kind::Trigger && s->placed && s->body) riding.push_back(s);
+            if (looks_for_pairs(*s)) sides.push_back(s);
         }
         sides_fresh = true;
+    }
+
+    // Before the step: static solids and triggers whose transforms or fields changed follow
+    // them (nothing the step does moves them).
+    void sync_shapes() {
+        stale_now.swap(stale_list);
+        for (ShapeRec* s : stale_now) {
+            s->stale = false;
+            if (!s->placed || s->body) continue;  // a body's part or a riding trigger: placed by the body
+            if (s->kind == Kind::Solid)
+                sync_solid_in(*s);
+            else if (s->kind == Kind::Trigger)
+                place_trigger(*s);
+            // It may have a new parent: watch its chain as it is now.
+            watch_chain(*s);
+        }
+        stale_now.clear();
+        refresh_lists();
     }
 
     // Scratch lists of the overlap query, kept so a step allocates nothing.
@@ -852,7 +882,7 @@ bool PhysicsBackend::has_collider(const Collider& collider) const { return impl_
 
 void PhysicsBackend::collider_changed(Collider& collider) {
     auto it = impl_->shapes.find(&collider);
-    if (it != impl_->shapes.end()) impl_->mark_stale(*it->second);
+    if (it != impl_->shapes.end()) impl_->collider_changed(*it->second);
 }
 
 std::vector<Collider*> PhysicsBackend::colliders() const {
@@ -934,12 +964,7 @@ void PhysicsBackend::trigger_overlaps(std::vector<TriggerOverlap>& out) {
         const btBroadphaseProxy& proxy = *b->body->getBroadphaseHandle();
         m.overlaps_of(b, {from_bt(proxy.m_aabbMin), from_bt(proxy.m_aabbMax)}, b, true, out);
     }
-    if (!m.sides_fresh) {
-        m.sides.clear();
-        for (ShapeRec* s : m.shape_list)
-            if (Impl::looks_for_pairs(*s)) m.sides.push_back(s);
-        m.sides_fresh = true;
-    }
+    m.refresh_lists();
     for (ShapeRec* s : m.sides) {
         if (s->kind == Kind::Solid)
             m.overlaps_of(s, Impl::library_box(*s->object), nullptr, true, out);

@@ -103,6 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     CaseName());
 
+TEST_F(TriggerShapes, AStaticTriggerFollowsTheAncestorsItWasMovedUnder) {
+    SceneObject* zone = box("zone", {0, 0, 0}, Vec3::one(), true);
+    body("ball", {5, 0, 0});
+    SceneObject* top = scene.create_object("top");
+    SceneObject* arm = scene.create_object("arm", top);
+    step(12);
+    EXPECT_EQ(step_and_take(), Trace{});
+    zone->set_parent(arm, false);  // everything at the origin: nothing moves yet
+    EXPECT_EQ(step_and_take(), Trace{});
+    top->transform().set_position({5, 0, 0});
+    EXPECT_EQ(step_and_take(), (Trace{"zone.enter:ball", "ball.enter:zone"}));
+}
+
 TEST_F(TriggerShapes, ACollidersTriggerFlagFlippedByCodeCountsFromTheNextStep) {
     // A still kinematic ball inside a static box, long enough for the box to have settled.
     SceneObject* zone = box("zone", {0, 0, 0}, {2, 2, 2}, false);
