@@ -288,6 +288,11 @@ void Scene::teardown_object(SceneObject& object) {
 }
 
 void Scene::run_teardown() {
+    // Most frames destroy nothing: no need to look through every object for the destroyed.
+    if (teardown_.empty() && teardown_components_.empty()) {
+        compact_updating();
+        return;
+    }
     // Hooks may destroy more; those are torn down in later rounds, and nothing is freed until
     // no teardown is left, since what a hook destroys still has its own hooks to run. Each
     // component's hooks run once, also when it was destroyed on its own and then with its object.
