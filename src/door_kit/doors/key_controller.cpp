@@ -14,25 +14,15 @@ void KeyController::describe(nw::Describe<KeyController>& d) {
 
 void KeyController::on_start() {
     if (!DC) nw::log::warningf("KeyController on '{}' has no door (DC); touching it does nothing", object().name());
-    if (!txtToDisplay)
-        nw::log::warningf("KeyController on '{}' has no txtToDisplay; the key is given without a message",
-                          object().name());
     keyCollider = object().get_component<nw::BoxCollider>();
-    if (!keyCollider) {
-        nw::log::errorf("KeyController on '{}' has no BoxCollider on its object; the key cannot be picked up",
-                        object().name());
-        return;
-    }
     keyCollider->set_is_trigger(true);
 }
 
 void KeyController::on_trigger_enter(nw::Collider& other) {
     if (!other.object().compare_tag("Player") || !DC) return;
     DC->gotKey = true;
-    if (txtToDisplay) {
-        txtToDisplay->object().set_active(true);
-        txtToDisplay->set_text("Key Acquired");
-    }
+    txtToDisplay->object().set_active(true);
+    txtToDisplay->set_text("Key Acquired");
     object().set_active(false);
 }
 

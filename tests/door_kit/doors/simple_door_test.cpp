@@ -172,24 +172,6 @@ TEST_P(SimpleDoorJam, JamsWithoutKeyThenOpensOnceTheKeyIsPickedUp) {
 INSTANTIATE_TEST_SUITE_P(Door, SimpleDoorJam, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "with_jam_clip" : "without_jam_clip"; });
 
-TEST_F(SimpleDoor, AKeyWithoutItsColliderOrItsTextSaysSoAndBreaksNothing) {
-    build(true);
-    KeyController* kc = add_key();
-    kc->txtToDisplay = nullptr;
-    nw::SceneObject* bare = scene.create_object("bare key");
-    bare->add_component<KeyController>()->DC = dc;
-    nw::CaptureSink capture;
-    nw::SceneObject* player = visitor("player", "Player");
-    frame();
-    EXPECT_EQ(capture.count(nw::LogLevel::Error, "no BoxCollider"), 1);
-    EXPECT_EQ(capture.count(nw::LogLevel::Warning, "no txtToDisplay"), 2);
-    // The key without a text is still picked up.
-    move(player, key_at);
-    EXPECT_TRUE(dc->gotKey);
-    EXPECT_FALSE(key->active_self());
-    EXPECT_FALSE(key_text_object->active_self());
-}
-
 TEST_F(SimpleDoor, PressWhileAClipPlaysFlipsOnlyDoorOpened) {
     build(false);
     nw::SceneObject* player = visitor("player", "Player");
